@@ -1,0 +1,3 @@
+#include "eval/pst.h"
+
+int16_t Pst[PieceNb][64][StageNb];

@@ -1,0 +1,53 @@
+// Platform utilities: clocks, stopwatch, the fatal exit, checked allocation, owned strings,
+// line reading, rounding, number parsing and the random draw. Every failing system call ends
+// the process through my_fatal, naming the function and the call.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Stopwatch measuring wall-clock and CPU seconds together.
+struct my_timer_t {
+    double real_mark;  // now_real at the last start; 0 when stopped
+    double cpu_mark;   // now_cpu at the last start; 0 when stopped
+    double real_sum;   // seconds of all finished runs
+    double cpu_sum;
+    bool is_running;
+};
+
+double now_cpu();   // user CPU seconds of the process
+double now_real();  // wall-clock seconds
+
+void my_timer_reset(my_timer_t *timer);
+void my_timer_start(my_timer_t *timer);
+void my_timer_stop(my_timer_t *timer);
+double my_timer_elapsed_real(const my_timer_t *timer);
+double my_timer_elapsed_cpu(const my_timer_t *timer);
+double my_timer_cpu_usage(const my_timer_t *timer);  // 0 to 1
+
+void util_init();
+
+// Prints the formatted message to standard error (no newline added) and exits with status 1.
+[[noreturn]] void my_fatal(const char format[], ...) __attribute__((format(printf, 1, 2)));
+
+void *my_malloc(int size);
+void my_free(void *memory);
+
+char *my_strdup(const char text[]);
+// The slot owns its text: set frees the old text and stores a fresh copy, clear frees it.
+void my_string_set(const char **slot, const char text[]);
+void my_string_clear(const char **slot);
+bool my_string_empty(const char text[]);
+bool my_string_equal(const char a[], const char b[]);  // case-insensitive
+
+// Reads one line of at most size - 1 characters, newline removed; false at end of file.
+bool my_file_read_line(FILE *file, char text[], int size);
+
+int my_round(double x);
+// The signed decimal number at the start of text (leading blanks skipped), saturated to the
+// 64-bit range; 0 when text does not start with a number.
+int64_t my_atoll(const char text[]);
+
+void my_random_init();
+int my_random(int n);  // 0 .. n - 1
+void random_init();

@@ -1,0 +1,81 @@
+// The position record: a 16x16 mailbox plus derived views kept in step with it.
+//
+// Invariants of a built board (established by board_init_list, kept by move execution):
+// - on-board cells hold CellEmpty or one of the twelve piece codes, off-board cells CellBorder;
+// - each colour has exactly one king, at piece_list[colour][0]; the other pieces follow in
+//   non-increasing kind order (queens, rooks, bishops, knights), by square within a kind when
+//   freshly built; both lists end with NoSquare;
+// - every man on square s sits at position list_index[s] of its colour's piece or pawn list;
+//   list_index is -1 on every other square;
+// - per colour at most 16 pieces, 8 pawns and 16 men in all; no pawn on rank 1 or 8;
+// - the side not to move is not in check, and the side to move has at most two checkers;
+// - counts, pawn file bits, material and piece-square sums and the three keys agree with the
+//   cells and the state fields.
+#pragma once
+
+#include <cstdint>
+
+#include "position/piece.h"
+#include "position/square.h"
+
+constexpr int KeyStackSize = 4096;
+
+constexpr int CastleWhiteShort = 1;
+constexpr int CastleWhiteLong = 2;
+constexpr int CastleBlackShort = 4;
+constexpr int CastleBlackLong = 8;
+
+// Largest halfmove number read from FEN: every value above 100 already means "draw now", and
+// the bound keeps the key history far from full.
+constexpr int FenHalfmoveMax = 1000;
+
+struct board_t {
+    int material_sum[ColourNb];     // pawns and pieces, king excluded, by ValuePiece
+    int cells[256];
+    int list_index[256];
+    int piece_list[ColourNb][17];   // king first
+    int piece_count[ColourNb];      // king included
+    int pawn_list[ColourNb][9];
+    int pawn_count[ColourNb];
+    int total_pieces;               // all men, both colours
+    int piece12_count[PieceNb];
+    int pawn_file_bits[ColourNb][16];  // by file index: ranks seen from the colour's own side
+    uint8_t side_to_move;
+    int castle_flags;
+    int ep_target;                  // kept only when a capture en passant is possible
+    int reversible_plies;
+    int key_stack_top;
+    int last_capture_square;        // destination of the last move if it captured or promoted
+    int pst_opening;                // White minus Black
+    int pst_endgame;
+    int last_eval_gap;              // scratch of the evaluation, not restored by undo
+    uint64_t position_key;
+    uint64_t pawn_structure_key;
+    uint64_t material_mix_key;
+    uint64_t key_stack[KeyStackSize];  // earlier position keys, oldest first
+};
+
+extern const char *const StartFen;
+
+inline bool board_is_ok(const board_t *board) { return board != nullptr; }
+inline int board_king(const board_t *board, int colour) { return board->piece_list[colour][0]; }
+
+void board_clear(board_t *board);
+void board_copy(board_t *dst, const board_t *src);
+// Rebuilds every derived field from the cells and state fields; an impossible position is fatal.
+void board_init_list(board_t *board);
+// Sets the board from FEN text; a syntax error or an impossible position is fatal.
+void board_from_fen(board_t *board, const char fen[]);
+// False, writing nothing, when size < 92.
+bool board_to_fen(const board_t *board, char fen[], int size);
+
+int board_opening(const board_t *board);
+int board_endgame(const board_t *board);
+
+bool board_is_check(const board_t *board);
+bool board_is_legal(const board_t *board);
+// These two need move generation; their bodies live with the legality code.
+bool board_is_stalemate(board_t *board);
+bool board_is_mate(const board_t *board);
+// Draw by the fifty-move rule or by repetition within the reversible plies.
+bool board_is_repetition(const board_t *board);

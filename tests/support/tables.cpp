@@ -1,0 +1,21 @@
+#include "tests/support/tables.h"
+
+#include "movegen/attack.h"
+#include "position/hash.h"
+#include "position/piece.h"
+#include "position/rank_bits.h"
+#include "position/square.h"
+#include "position/value.h"
+
+void tables_init() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    square_init();
+    piece_init();
+    pawn_init_bit();
+    value_init();
+    vector_init();
+    attack_init();
+    hash_init();
+}
