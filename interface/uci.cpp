@@ -16,7 +16,8 @@ bool search_running = false;
 bool hold_bestmove = false;
 bool bestmove_pending = false;
 
-// Lines of up to 65535 characters; a longer one arrives in pieces, each taken as a line.
+// Command lines of up to 65534 characters. Anything longer is no command a GUI sends, and
+// reading its pieces as separate commands would act on fragments, so it is ignored whole.
 constexpr int LineSize = 65536;
 // Every line the engine writes fits here; a longer one is formatted on the heap.
 constexpr int SendSize = 4096;
@@ -121,6 +122,11 @@ static bool command_matches(const command_t& command, const char line[]) {
 void dispatch_command() {
   char line[LineSize];
   get(line, LineSize);
+  if (std::strlen(line) == LineSize - 1) {
+    do get(line, LineSize);
+    while (std::strlen(line) == LineSize - 1);
+    return;
+  }
   // A client ending its lines with CR LF must still be understood.
   const size_t length = std::strlen(line);
   if (length > 0 && line[length - 1] == '\r') line[length - 1] = '\0';

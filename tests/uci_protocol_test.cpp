@@ -125,6 +125,19 @@ TEST(UciProtocol, UnknownAndMalformedLinesGetNoReply) {
   EXPECT_EQ(engine.session(commands), (Lines{"readyok"}));
 }
 
+TEST(UciProtocol, OverlongLinesAreIgnoredWhole) {
+  // No piece of a line too long for the input buffer may be taken for a command.
+  Engine engine;
+  EXPECT_EQ(engine.session({
+                std::string(65535, ' ') + "isready",
+                std::string(65534, 'x') + "uci",
+                std::string(3 * 65535, 'y') + "quit",
+                std::string(65534, ' '),
+                "isready",
+            }),
+            (Lines{"readyok"}));
+}
+
 TEST(UciProtocol, LinesEndingInCarriageReturnAreUnderstood) {
   Engine engine;
   engine.send_raw("isready\r\nuci\r\nquit\r\n");
