@@ -1,4 +1,5 @@
 // Entry point: start-up in a fixed order, then the command loop, which never returns.
+#include "interface/book.h"
 #include "interface/option.h"
 #include "interface/uci.h"
 #include "interface/util.h"
@@ -26,6 +27,7 @@ int main() {
   // move_do_init follows attack_init; trans_init and book_init follow hash_init.
   random_init();
   hash_init();
+  book_init();
 
   loop();
 }

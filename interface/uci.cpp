@@ -8,6 +8,7 @@
 
 #include "eval/material.h"
 #include "eval/pawn.h"
+#include "interface/book.h"
 #include "interface/option.h"
 #include "interface/util.h"
 #include "position/board.h"
@@ -172,6 +173,7 @@ void ensure_initialised() {
   init_done = true;
   // In this order: the opening book (when "OwnBook" is set), the transposition table (sized by
   // "Hash"), then pawn_init, pawn_alloc, material_init, material_alloc, pst_init, eval_init.
+  if (option_get_bool("OwnBook")) book_open(option_get_string("BookFile"));
   pawn_init();
   pawn_alloc();
   material_init();
