@@ -1,2 +1,31 @@
-// Entry point: everything happens in the command loop.
-int main() { return 0; }
+// Entry point: start-up in a fixed order, then the command loop, which never returns.
+#include "interface/option.h"
+#include "interface/uci.h"
+#include "interface/util.h"
+#include "movegen/attack.h"
+#include "position/hash.h"
+#include "position/piece.h"
+#include "position/rank_bits.h"
+#include "position/square.h"
+#include "position/value.h"
+
+int main() {
+  util_init();  // unbuffered standard streams: the input poll must see every waiting line
+  my_random_init();
+  send("Salvex Vorin based on Vorin 2.1 and Merl by Tarvel");
+  option_init();
+
+  // The constant tables, each after the ones it is built from. Nothing memory-hungry here:
+  // the tables shaped by options wait for ensure_initialised.
+  square_init();
+  piece_init();
+  pawn_init_bit();
+  value_init();
+  vector_init();
+  attack_init();
+  // move_do_init follows attack_init; trans_init and book_init follow hash_init.
+  random_init();
+  hash_init();
+
+  loop();
+}

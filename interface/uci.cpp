@@ -1,0 +1,173 @@
+#include "interface/uci.h"
+
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "interface/option.h"
+#include "interface/util.h"
+#include "position/board.h"
+#include "position/square.h"
+
+bool init_done = false;
+bool search_running = false;
+bool hold_bestmove = false;
+bool bestmove_pending = false;
+
+// Command lines of up to 65534 characters. Anything longer is no command a GUI sends, and
+// reading its pieces as separate commands would act on fragments, so it is ignored whole.
+constexpr int LineSize = 65536;
+// Every line the engine writes fits here; a longer one is formatted on the heap.
+constexpr int SendSize = 4096;
+
+// The current position.
+static board_t GameBoard;
+static board_t* game_board() { return &GameBoard; }
+
+// Commands that would change the position, the options or the tables wait for an idle engine.
+static bool protocol_is_busy() { return search_running || bestmove_pending; }
+
+static void command_isready(char[]) {
+  if (!protocol_is_busy()) ensure_initialised();
+  send("readyok");
+}
+
+static void command_position(char line[]) {
+  if (protocol_is_busy()) return;
+  ensure_initialised();
+  char* fen = std::strstr(line, "fen ");
+  char* moves = std::strstr(line, "moves ");
+  if (fen != nullptr) {
+    fen += 4;
+    if (moves != nullptr) moves[-1] = '\0';  // the FEN text ends before the move list
+  }
+  board_from_fen(game_board(), fen != nullptr ? fen : StartFen);
+}
+
+static void command_quit(char[]) { std::exit(0); }
+
+static void command_setoption(char line[]) {
+  if (protocol_is_busy()) return;
+  char* name = std::strstr(line, "name ");
+  char* value = std::strstr(line, "value ");
+  if (name == nullptr || value == nullptr || name > value) return;
+  // The name runs from after "name " to the blank before "value "; the value to the line's end.
+  value[-1] = '\0';
+  const char* option_name = name + 5 < value ? name + 5 : "";
+  option_set(option_name, value + 6);
+}
+
+static void command_uci(char[]) {
+  send("id name Salvex Vorin 1.0 Beta 4bx");
+  send("id author Tarvel");
+  option_list();
+  send("uciok");
+}
+
+static void command_ucinewgame(char[]) {
+  if (protocol_is_busy() || !init_done) return;
+}
+
+// The current position as a diagram, rank 8 on top, then its FEN text and its key.
+static void command_display(char[]) {
+  const board_t* board = game_board();
+  for (int rank = 7; rank >= 0; rank--) {
+    char row[16];
+    for (int file = 0; file < 8; file++) {
+      const int piece = board->cells[SquareFrom64[rank * 8 + file]];
+      row[file * 2] = piece == CellEmpty ? '.' : char(piece_to_char(piece));
+      row[file * 2 + 1] = file < 7 ? ' ' : '\0';
+    }
+    send("%s", row);
+  }
+  char fen[92];
+  board_to_fen(board, fen, sizeof fen);
+  send("Fen: %s", fen);
+  send("Key: %016" PRIX64, board->position_key);
+}
+
+// One recognised command. A prefix command is its word followed by a blank at the very start
+// of the line; any other command must be the whole line.
+struct command_t {
+  const char* word;
+  bool is_prefix;
+  void (*run)(char line[]);  // null: recognised and ignored
+};
+
+// Tested in this order; the first match runs. Lines that match nothing are ignored silently.
+static const command_t Commands[] = {
+    {"debug ", true, nullptr},
+    {"isready", false, command_isready},
+    {"position ", true, command_position},
+    {"quit", false, command_quit},
+    {"setoption ", true, command_setoption},
+    {"uci", false, command_uci},
+    {"ucinewgame", false, command_ucinewgame},
+    {"d", false, command_display},
+};
+
+static bool command_matches(const command_t& command, const char line[]) {
+  if (command.is_prefix) return std::strncmp(line, command.word, std::strlen(command.word)) == 0;
+  return std::strcmp(line, command.word) == 0;
+}
+
+[[noreturn]] void loop() {
+  init_done = search_running = hold_bestmove = bestmove_pending = false;
+  board_from_fen(game_board(), StartFen);
+  for (;;) dispatch_command();
+}
+
+void dispatch_command() {
+  char line[LineSize];
+  get(line, LineSize);
+  if (std::strlen(line) == LineSize - 1) {
+    do get(line, LineSize);
+    while (std::strlen(line) == LineSize - 1);
+    return;
+  }
+  // A client ending its lines with CR LF must still be understood.
+  const size_t length = std::strlen(line);
+  if (length > 0 && line[length - 1] == '\r') line[length - 1] = '\0';
+
+  for (const command_t& command : Commands) {
+    if (!command_matches(command, line)) continue;
+    if (command.run != nullptr) command.run(line);
+    return;
+  }
+}
+
+void send(const char* format, ...) {
+  char buffer[SendSize];
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (length < 0) {
+    va_end(again);
+    return;
+  }
+  char* text = buffer;
+  if (length >= SendSize) {
+    text = static_cast<char*>(my_malloc(length + 1));
+    std::vsnprintf(text, size_t(length) + 1, format, again);
+  }
+  va_end(again);
+  text[length] = '\n';  // replaces the terminating NUL: one write for the whole line
+  std::fwrite(text, 1, size_t(length) + 1, stdout);
+  if (text != buffer) my_free(text);
+}
+
+void get(char text[], int size) {
+  if (!my_file_read_line(stdin, text, size)) std::exit(0);
+}
+
+void ensure_initialised() {
+  if (init_done) return;
+  init_done = true;
+  // In this order: the opening book (when "OwnBook" is set), the transposition table (sized by
+  // "Hash"), then pawn_init, pawn_alloc, material_init, material_alloc, pst_init, eval_init.
+}
