@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "eval/material.h"
+#include "eval/pawn.h"
 #include "interface/option.h"
 #include "interface/util.h"
 #include "position/board.h"
@@ -170,4 +172,8 @@ void ensure_initialised() {
   init_done = true;
   // In this order: the opening book (when "OwnBook" is set), the transposition table (sized by
   // "Hash"), then pawn_init, pawn_alloc, material_init, material_alloc, pst_init, eval_init.
+  pawn_init();
+  pawn_alloc();
+  material_init();
+  material_alloc();
 }
