@@ -5,6 +5,9 @@
 #include "position/board.h"
 #include "position/list.h"
 
+// Deepest tree counted; far beyond any count that could finish, it bounds the recursion.
+constexpr int PerftMaxDepth = 64;
+
 // Number of leaves of the legal-move tree of depth plies below the position,
 // every move made and taken back on the board; depth 0 counts 1.
 uint64_t perft(board_t *board, int depth);
