@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "eval/eval.h"
 #include "eval/material.h"
 #include "eval/pawn.h"
 #include "eval/pst.h"
@@ -160,6 +161,13 @@ static void command_display(char[]) {
   send("Key: %016" PRIX64, board->position_key);
 }
 
+// The evaluation breakdown of the current position, term by term.
+static void command_eval(char[]) {
+  if (protocol_is_busy()) return;
+  ensure_initialised();
+  eval_report(game_board(), [](const char* line) { send("%s", line); });
+}
+
 // One recognised command. A prefix command is its word followed by a blank at the very start
 // of the line; any other command must be the whole line.
 struct command_t {
@@ -179,6 +187,7 @@ static const command_t Commands[] = {
     {"uci", false, command_uci},
     {"ucinewgame", false, command_ucinewgame},
     {"d", false, command_display},
+    {"eval", false, command_eval},
 };
 
 static bool command_matches(const command_t& command, const char line[]) {
@@ -248,4 +257,5 @@ void ensure_initialised() {
   material_init();
   material_alloc();
   pst_init();
+  eval_init();
 }
