@@ -26,7 +26,7 @@ constexpr int SendSize = 4096;
 static board_t GameBoard;
 static board_t* game_board() { return &GameBoard; }
 
-// Commands that would change the position, the options or the tables wait for an idle engine.
+// Commands that would change the position, the options or the tables are ignored unless idle.
 static bool protocol_is_busy() { return search_running || bestmove_pending; }
 
 static void command_isready(char[]) {
