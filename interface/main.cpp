@@ -10,6 +10,7 @@
 #include "position/rank_bits.h"
 #include "position/square.h"
 #include "position/value.h"
+#include "search/trans.h"
 
 int main() {
   util_init();  // unbuffered standard streams: the input poll must see every waiting line
@@ -26,9 +27,9 @@ int main() {
   vector_init();
   attack_init();
   move_do_init();
-  // trans_init and book_init follow hash_init.
   random_init();
   hash_init();
+  trans_init(&Trans);
   book_init();
 
   loop();

@@ -139,13 +139,6 @@ bool board_is_legal(const board_t *board) {
     return !is_attacked(board, board_king(board, colour_opp(me)), me);
 }
 
-void board_key_stack_trim(board_t *board) {
-    if (board->key_stack_top <= KeyStackSize - KeyStackReserve) return;
-    const int first = board->key_stack_top - KeyStackKeep;
-    std::memmove(&board->key_stack[0], &board->key_stack[first], KeyStackKeep * sizeof board->key_stack[0]);
-    board->key_stack_top = KeyStackKeep;
-}
-
 // ---------------------------------------------------------------------------------------------
 // FEN
 

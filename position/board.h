@@ -25,12 +25,6 @@ constexpr int CastleWhiteLong = 2;
 constexpr int CastleBlackShort = 4;
 constexpr int CastleBlackLong = 8;
 
-// A long game's key history is trimmed to its last KeyStackKeep keys once fewer than
-// KeyStackReserve slots are free (room for a search line, whose height stays below 256).
-// The repetition test never looks back 100 plies or more, so its answers do not change.
-constexpr int KeyStackKeep = 128;
-constexpr int KeyStackReserve = 512;
-
 // Largest halfmove number read from FEN: every value above 100 already means "draw now", and
 // the bound keeps the key history far from full.
 constexpr int FenHalfmoveMax = 1000;
@@ -84,7 +78,5 @@ bool board_is_legal(const board_t *board);
 // answer is tried on the board and taken back, hence the mutable board.
 bool board_is_stalemate(board_t *board);
 bool board_is_mate(board_t *board);
-// Call after each game move (not inside the search): keeps key_stack from filling up.
-void board_key_stack_trim(board_t *board);
 // Draw by the fifty-move rule or by repetition within the reversible plies.
 bool board_is_repetition(board_t *board);

@@ -163,22 +163,6 @@ TEST_F(BoardTest, CopyIsWholeRecord) {
     EXPECT_EQ(std::memcmp(&copy, &board, sizeof board), 0);
 }
 
-TEST_F(BoardTest, KeyHistoryTrimKeepsRecentKeysOnlyWhenNearlyFull) {
-    board_from_fen(&board, StartFen);
-    for (int i = 0; i < KeyStackSize - KeyStackReserve; i++) board.key_stack[i] = 1000 + i;
-    board.key_stack_top = KeyStackSize - KeyStackReserve;
-    board_key_stack_trim(&board);
-    EXPECT_EQ(board.key_stack_top, KeyStackSize - KeyStackReserve);
-
-    board.key_stack[board.key_stack_top] = 1000 + board.key_stack_top;
-    board.key_stack_top++;
-    const uint64_t newest = board.key_stack[board.key_stack_top - 1];
-    board_key_stack_trim(&board);
-    ASSERT_EQ(board.key_stack_top, KeyStackKeep);
-    EXPECT_EQ(board.key_stack[KeyStackKeep - 1], newest);
-    EXPECT_EQ(board.key_stack[0], newest - (KeyStackKeep - 1));
-}
-
 using BoardDeathTest = BoardTest;
 
 TEST_F(BoardDeathTest, FenSyntaxErrorIsFatalAtOffendingIndex) {
