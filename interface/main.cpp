@@ -3,11 +3,13 @@
 #include "interface/uci.h"
 #include "interface/util.h"
 #include "movegen/attack.h"
+#include "movegen/move_do.h"
 #include "position/hash.h"
 #include "position/piece.h"
 #include "position/rank_bits.h"
 #include "position/square.h"
 #include "position/value.h"
+#include "search/trans.h"
 
 int main() {
   util_init();  // unbuffered standard streams: the input poll must see every waiting line
@@ -23,9 +25,11 @@ int main() {
   value_init();
   vector_init();
   attack_init();
-  // move_do_init follows attack_init; trans_init and book_init follow hash_init.
+  move_do_init();
   random_init();
   hash_init();
+  trans_init(&Trans);
+  // book_init follows trans_init.
 
   loop();
 }
