@@ -1,15 +1,20 @@
 #include "interface/uci.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "interface/go.h"
 #include "interface/option.h"
 #include "interface/util.h"
 #include "position/board.h"
 #include "position/square.h"
+#include "search/search.h"
+
+#include <sys/select.h>
 
 bool init_done = false;
 bool search_running = false;
@@ -28,6 +33,38 @@ static board_t* game_board() { return &GameBoard; }
 
 // Commands that would change the position, the options or the tables wait for an idle engine.
 static bool protocol_is_busy() { return search_running || bestmove_pending; }
+
+static void command_go(char line[]) {
+  if (protocol_is_busy()) return;
+  ensure_initialised();
+  parse_go(line);
+}
+
+// A best move held back after a ponder or infinite search that has ended by itself.
+static void report_pending_bestmove() {
+  report_best_move();
+  bestmove_pending = false;
+}
+
+// The opponent played the expected move: the search now runs under its time limits.
+static void command_ponderhit(char[]) {
+  if (search_running) {
+    SearchInput.until_stop = false;
+    hold_bestmove = false;
+  } else if (bestmove_pending) {
+    report_pending_bestmove();
+  }
+}
+
+// The running search unwinds at its next poll and reports its move.
+static void command_stop(char[]) {
+  if (search_running) {
+    SearchInfo.stop_requested = true;
+    hold_bestmove = false;
+  } else if (bestmove_pending) {
+    report_pending_bestmove();
+  }
+}
 
 static void command_isready(char[]) {
   if (!protocol_is_busy()) ensure_initialised();
@@ -99,10 +136,13 @@ struct command_t {
 // Tested in this order; the first match runs. Lines that match nothing are ignored silently.
 static const command_t Commands[] = {
     {"debug ", true, nullptr},
+    {"go ", true, command_go},
     {"isready", false, command_isready},
+    {"ponderhit", false, command_ponderhit},
     {"position ", true, command_position},
     {"quit", false, command_quit},
     {"setoption ", true, command_setoption},
+    {"stop", false, command_stop},
     {"uci", false, command_uci},
     {"ucinewgame", false, command_ucinewgame},
     {"d", false, command_display},
@@ -136,6 +176,26 @@ void dispatch_command() {
     if (command.run != nullptr) command.run(line);
     return;
   }
+}
+
+// Whether standard input has data, asked without waiting. Standard input is unbuffered, so
+// nothing received can sit in the stream where this would miss it.
+static bool input_available() {
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(0, &readable);
+  timeval no_wait{0, 0};
+  const int ready = select(1, &readable, nullptr, nullptr, &no_wait);
+  if (ready < 0) {
+    if (errno == EINTR) return false;
+    my_fatal("input_available(): select(): %s\n", std::strerror(errno));
+  }
+  return ready > 0;
+}
+
+void event() {
+  // Lines after a stop wait for the command loop, which handles them once the search is over.
+  while (!SearchInfo.stop_requested && input_available()) dispatch_command();
 }
 
 void send(const char* format, ...) {
