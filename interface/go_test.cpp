@@ -53,7 +53,9 @@ TEST_P(GoLimits, FollowTheParametersAndOptions) {
   for (const auto& option : c.options) option_set(option.first, option_default(option.first));
 
   EXPECT_EQ(SearchInput.has_depth_cap, c.has_depth_cap);
-  if (c.has_depth_cap) EXPECT_EQ(SearchInput.depth_cap, c.depth_cap);
+  if (c.has_depth_cap) {
+    EXPECT_EQ(SearchInput.depth_cap, c.depth_cap);
+  }
   EXPECT_EQ(SearchInput.has_time_budget, c.has_time_budget);
   if (c.has_time_budget) {
     EXPECT_NEAR(SearchInput.soft_time_budget, c.soft, 1e-9);

@@ -22,9 +22,11 @@ const char* const Mated = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQ
 const char* const Stalemated = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 const char* const OneReply = "R6k/8/5K2/8/8/8/8/8 b - - 0 1";  // only Kh7
 
-// An engine that has answered readyok, so the lazy initialisation lies behind it.
+// An engine that has answered readyok, so the lazy initialisation lies behind it. It plays
+// without a book, so that every go searches, whatever book file lies around.
 std::unique_ptr<EngineProcess> ready_engine(const std::vector<std::string>& commands = {}) {
   auto engine = std::make_unique<EngineProcess>();
+  engine->send("setoption name OwnBook value false");
   for (const std::string& command : commands) engine->send(command);
   sync(*engine);
   return engine;

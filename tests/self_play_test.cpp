@@ -34,6 +34,7 @@ std::string go_line(const SelfPlayCase& c, const int clock[2]) {
 TEST_P(SelfPlay, GamesEndByTheRulesWithLegalMovesInTime) {
   const SelfPlayCase& c = GetParam();
   EngineProcess engine;
+  engine.send("setoption name OwnBook value false");  // the games test the search, not a book
   engine.send("ucinewgame");
   sync(engine);
   GameRecord game;
