@@ -3,6 +3,7 @@
 #include "interface/uci.h"
 #include "interface/util.h"
 #include "movegen/attack.h"
+#include "movegen/move_do.h"
 #include "position/hash.h"
 #include "position/piece.h"
 #include "position/rank_bits.h"
@@ -23,7 +24,8 @@ int main() {
   value_init();
   vector_init();
   attack_init();
-  // move_do_init follows attack_init; trans_init and book_init follow hash_init.
+  move_do_init();
+  // trans_init and book_init follow hash_init.
   random_init();
   hash_init();
 

@@ -7,10 +7,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "eval/material.h"
+#include "eval/pawn.h"
+#include "eval/pst.h"
 #include "interface/go.h"
 #include "interface/option.h"
 #include "interface/util.h"
+#include "movegen/move_do.h"
+#include "movegen/move_legal.h"
+#include "movegen/perft.h"
 #include "position/board.h"
+#include "position/move.h"
 #include "position/square.h"
 #include "search/search.h"
 
@@ -27,9 +34,8 @@ constexpr int LineSize = 65536;
 // Every line the engine writes fits here; a longer one is formatted on the heap.
 constexpr int SendSize = 4096;
 
-// The current position.
-static board_t GameBoard;
-static board_t* game_board() { return &GameBoard; }
+// The current position: the board the next search starts from.
+static board_t* game_board() { return &SearchInput.game_board; }
 
 // Commands that would change the position, the options or the tables wait for an idle engine.
 static bool protocol_is_busy() { return search_running || bestmove_pending; }
@@ -71,6 +77,70 @@ static void command_isready(char[]) {
   send("readyok");
 }
 
+// Keys kept when the game's key history is compacted: enough for every repetition test, which
+// looks back at most 100 reversible plies.
+constexpr int KeyHistoryKept = 128;
+// Room left in the key history for the search's own moves.
+constexpr int KeyStackReserve = 1024;
+
+// An extremely long game would fill the key history: only its newest keys matter.
+static void compact_key_history(board_t* board) {
+  if (board->key_stack_top < KeyStackSize - KeyStackReserve) return;
+  const int from = board->key_stack_top - KeyHistoryKept;
+  for (int i = 0; i < KeyHistoryKept; i++) board->key_stack[i] = board->key_stack[from + i];
+  board->key_stack_top = KeyHistoryKept;
+}
+
+static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Plays the blank-separated move tokens of a "position" line. A token that is malformed or not
+// legal here ends the list: the position reached so far stays and one info line names it.
+static void play_moves(board_t* board, const char* text) {
+  for (;;) {
+    while (is_blank(*text)) text++;
+    if (*text == '\0') return;
+    int length = 0;
+    while (text[length] != '\0' && !is_blank(text[length])) length++;
+    char token[6] = {};
+    int move = NoMove;
+    if (length == 4 || length == 5) {
+      std::memcpy(token, text, size_t(length));
+      move = move_from_string(token, board);
+    }
+    list_t legal;
+    gen_legal_moves(&legal, board);
+    if (move == NoMove || !list_contain(&legal, move)) {
+      send("info string illegal move %.*s, ignoring it and the moves after it", length < 16 ? length : 16, text);
+      return;
+    }
+    compact_key_history(board);
+    undo_t undo;
+    move_do(board, move, &undo);
+    text += length;
+  }
+}
+
+// Counts the legal-move tree of the current position: one line per root move, then the total.
+static void command_perft(char line[]) {
+  if (protocol_is_busy()) return;
+  const int64_t depth = my_atoll(line + 6);
+  board_t* board = game_board();
+  if (depth <= 0) {
+    send("Nodes searched: 1");
+    return;
+  }
+  list_t moves;
+  uint64_t counts[ListCapacity];
+  const uint64_t total = perft_divide(board, depth < PerftMaxDepth ? int(depth) : PerftMaxDepth, &moves, counts);
+  for (int i = 0; i < moves.count; i++) {
+    char text[6];
+    move_to_string(moves.moves[i], text, sizeof text);
+    send("%s: %" PRIu64, text, counts[i]);
+  }
+  send("%s", "");
+  send("Nodes searched: %" PRIu64, total);
+}
+
 static void command_position(char line[]) {
   if (protocol_is_busy()) return;
   ensure_initialised();
@@ -81,6 +151,7 @@ static void command_position(char line[]) {
     if (moves != nullptr) moves[-1] = '\0';  // the FEN text ends before the move list
   }
   board_from_fen(game_board(), fen != nullptr ? fen : StartFen);
+  if (moves != nullptr) play_moves(game_board(), moves + 6);
 }
 
 static void command_quit(char[]) { std::exit(0); }
@@ -140,6 +211,7 @@ static const command_t Commands[] = {
     {"isready", false, command_isready},
     {"ponderhit", false, command_ponderhit},
     {"position ", true, command_position},
+    {"perft ", true, command_perft},
     {"quit", false, command_quit},
     {"setoption ", true, command_setoption},
     {"stop", false, command_stop},
@@ -155,6 +227,7 @@ static bool command_matches(const command_t& command, const char line[]) {
 
 [[noreturn]] void loop() {
   init_done = search_running = hold_bestmove = bestmove_pending = false;
+  search_clear();
   board_from_fen(game_board(), StartFen);
   for (;;) dispatch_command();
 }
@@ -230,4 +303,9 @@ void ensure_initialised() {
   init_done = true;
   // In this order: the opening book (when "OwnBook" is set), the transposition table (sized by
   // "Hash"), then pawn_init, pawn_alloc, material_init, material_alloc, pst_init, eval_init.
+  pawn_init();
+  pawn_alloc();
+  material_init();
+  material_alloc();
+  pst_init();
 }

@@ -211,9 +211,11 @@ int attack_checker_count(const board_t *board) {
     return count;
 }
 
+const int *king_zone_moves(int piece, int delta) { return KingZoneMove[KingZoneKind[piece]][delta + DeltaOffset]; }
+
 bool piece_attack_king(const board_t *board, int piece, int from, int king) {
     const int kind = KingZoneKind[piece];
-    const int *d = KingZoneMove[kind][king - from + DeltaOffset];
+    const int *d = king_zone_moves(piece, king - from);
     for (; *d != 0; d++) {
         const int to = from + *d;
         if (!square_is_ok(to)) continue;

@@ -47,5 +47,8 @@ int attack_checker_count(const board_t *board);
 // The knight, bishop, rook or queen piece on from reaches a square next to king (king-zone table).
 bool piece_attack_king(const board_t *board, int piece, int from, int king);
 bool attack_is_ok(const attack_t *attack);
+// King-zone entry of a knight, bishop, rook or queen code for king - from = delta:
+// its displacements (at most two), 0-terminated.
+const int *king_zone_moves(int piece, int delta);
 
 inline bool attack_is_check(const attack_t *attack) { return attack->checker_count > 0; }

@@ -74,8 +74,9 @@ int board_endgame(const board_t *board);
 
 bool board_is_check(const board_t *board);
 bool board_is_legal(const board_t *board);
-// These two need move generation; their bodies live with the legality code.
+// These two need move generation; their bodies live with the legality code. An en-passant
+// answer is tried on the board and taken back, hence the mutable board.
 bool board_is_stalemate(board_t *board);
-bool board_is_mate(const board_t *board);
+bool board_is_mate(board_t *board);
 // Draw by the fifty-move rule or by repetition within the reversible plies.
-bool board_is_repetition(const board_t *board);
+bool board_is_repetition(board_t *board);

@@ -1,7 +1,7 @@
 // Draw detection by the fifty-move rule and by repetition.
 #include "position/board.h"
 
-bool board_is_repetition(const board_t *board) {
+bool board_is_repetition(board_t *board) {
     if (board->reversible_plies > 100) return true;
     // On the hundredth reversible ply a mate still stands.
     if (board->reversible_plies == 100) return !board_is_check(board) || !board_is_mate(board);

@@ -1,6 +1,7 @@
 #include "tests/support/tables.h"
 
 #include "movegen/attack.h"
+#include "movegen/move_do.h"
 #include "position/hash.h"
 #include "position/piece.h"
 #include "position/rank_bits.h"
@@ -17,5 +18,6 @@ void tables_init() {
     value_init();
     vector_init();
     attack_init();
+    move_do_init();
     hash_init();
 }

@@ -1,0 +1,169 @@
+// Transposition table: sizing, dates, probe and store.
+#include "search/trans.h"
+
+#include "interface/option.h"
+#include "interface/uci.h"
+#include "interface/util.h"
+
+trans Trans;
+bool trans_endgame = false;
+
+static constexpr int NoLowerBound = -30000;
+static constexpr int NoUpperBound = +30000;
+static constexpr uint64_t Megabyte = uint64_t(1) << 20;
+
+static void empty_entries(trans * t) {
+  for (uint32_t i = 0; i < t->entry_count; i++) {
+    trans_entry_t & e = t->entries[i];
+    e.check_key = 0;
+    e.move = 0;
+    e.entry_depth = NoDepth;
+    e.stamp = 0;
+    e.move_store_depth = NoDepth;
+    e.spare = 0;
+    e.lower_depth = NoDepth;
+    e.upper_depth = NoDepth;
+    e.lower_bound = NoLowerBound;
+    e.upper_bound = NoUpperBound;
+  }
+}
+
+static void set_date(trans * t, int date) {
+  t->search_date = date;
+  for (int d = 0; d < TransDateCount; d++) {
+    t->date_age[d] = (t->search_date - d + TransDateCount) % TransDateCount;
+  }
+  t->fresh_count = 0;
+  t->probe_count = t->probe_hits = 0;
+  t->store_count = t->store_hits = t->store_overwrites = 0;
+}
+
+void trans_init(trans * t) {
+  t->entries = nullptr;
+  t->entry_count = 0;
+  t->index_mask = 0;
+  set_date(t, 0);
+}
+
+uint64_t trans_size_bytes(int megabytes) {
+  uint64_t mb = megabytes < 4 ? 16 : uint64_t(megabytes);
+  if (mb > TransMaxMegabytes) mb = TransMaxMegabytes;
+  const uint64_t bytes = mb * Megabyte;
+  uint64_t size = 1;
+  while (size * 2 <= bytes) size *= 2;
+  return size;
+}
+
+void trans_alloc(trans * t) {
+  const uint64_t n = trans_size_bytes(option_get_int("Hash")) / sizeof(trans_entry_t);
+  t->entry_count = uint32_t(n + TransClusterSize - 1);
+  t->index_mask = uint32_t(n - 1);
+  t->entries = static_cast<trans_entry_t *>(my_malloc(int(t->entry_count * sizeof(trans_entry_t))));
+  trans_clear(t);
+}
+
+void trans_free(trans * t) {
+  my_free(t->entries);
+  t->entries = nullptr;
+  t->entry_count = 0;
+  t->index_mask = 0;
+}
+
+void trans_clear(trans * t) {
+  set_date(t, 0);
+  empty_entries(t);
+}
+
+void trans_inc_date(trans * t) { set_date(t, (t->search_date + 1) % TransDateCount); }
+
+static trans_entry_t * cluster_of(const trans * t, uint64_t key) {
+  return t->entries + (uint32_t(key) & t->index_mask);
+}
+
+bool trans_retrieve(trans * t, uint64_t key, int * move, int * lower_depth, int * upper_depth,
+                    int * lower_bound, int * upper_bound) {
+  t->probe_count++;
+  const uint32_t check = uint32_t(key >> 32);
+  trans_entry_t * cluster = cluster_of(t, key);
+  for (int i = 0; i < TransClusterSize; i++) {
+    trans_entry_t & e = cluster[i];
+    if (e.check_key != check) continue;
+    t->probe_hits++;
+    // A probed entry counts as current, so the replacement keeps it.
+    e.stamp = uint8_t(t->search_date);
+    *move = e.move;
+    *lower_depth = e.lower_depth;
+    *upper_depth = e.upper_depth;
+    *lower_bound = e.lower_bound;
+    *upper_bound = e.upper_bound;
+    return true;
+  }
+  return false;
+}
+
+// Each part of an existing entry is replaced only by a store at least as deep (always in the
+// endgame); a bound the store does not carry leaves the stored one alone.
+static void update_entry(trans * t, trans_entry_t & e, int move, int depth, int lower_bound,
+                         int upper_bound) {
+  t->store_hits++;
+  if (e.stamp != t->search_date) t->fresh_count++;
+  e.stamp = uint8_t(t->search_date);
+  if (trans_endgame || e.entry_depth < depth) e.entry_depth = int8_t(depth);
+  if (move != 0 && (trans_endgame || e.move_store_depth <= depth)) {
+    e.move_store_depth = int8_t(depth);
+    e.move = uint16_t(move);
+  }
+  if (lower_bound > NoLowerBound && (trans_endgame || e.lower_depth <= depth)) {
+    e.lower_depth = int8_t(depth);
+    e.lower_bound = int16_t(lower_bound);
+  }
+  if (upper_bound < NoUpperBound && (trans_endgame || e.upper_depth <= depth)) {
+    e.upper_depth = int8_t(depth);
+    e.upper_bound = int16_t(upper_bound);
+  }
+}
+
+static void replace_entry(trans * t, trans_entry_t & e, uint32_t check, int move, int depth,
+                          int lower_bound, int upper_bound) {
+  if (e.stamp == t->search_date) {
+    t->store_overwrites++;
+  } else {
+    t->fresh_count++;
+  }
+  e.check_key = check;
+  e.stamp = uint8_t(t->search_date);
+  e.entry_depth = int8_t(depth);
+  e.move = uint16_t(move);
+  e.move_store_depth = int8_t(move != 0 ? depth : NoDepth);
+  e.lower_depth = int8_t(lower_bound > NoLowerBound ? depth : NoDepth);
+  e.upper_depth = int8_t(upper_bound < NoUpperBound ? depth : NoDepth);
+  e.lower_bound = int16_t(lower_bound);
+  e.upper_bound = int16_t(upper_bound);
+}
+
+void trans_store(trans * t, uint64_t key, int move, int depth, int lower_bound, int upper_bound) {
+  t->store_count++;
+  const uint32_t check = uint32_t(key >> 32);
+  trans_entry_t * cluster = cluster_of(t, key);
+  trans_entry_t * victim = cluster;
+  int victim_score = -1000000;
+  for (int i = 0; i < TransClusterSize; i++) {
+    trans_entry_t & e = cluster[i];
+    if (e.check_key == check) {
+      update_entry(t, e, move, depth, lower_bound, upper_bound);
+      return;
+    }
+    // Older searches first, then shallower entries; the first of equal scores.
+    const int score = t->date_age[e.stamp] * 256 - e.entry_depth;
+    if (score > victim_score) {
+      victim_score = score;
+      victim = &e;
+    }
+  }
+  replace_entry(t, *victim, check, move, depth, lower_bound, upper_bound);
+}
+
+void trans_stats(const trans * t) {
+  const double full = t->entry_count == 0 ? 0.0 : double(t->fresh_count) / double(t->entry_count);
+  send("info hashfull %.0f", full * 1000.0);
+}

@@ -1,0 +1,58 @@
+// Transposition table: per position key the best move and separate lower and upper bounds,
+// each with the depth that established it. Clusters of four 16-byte entries; replacement
+// prefers entries of older searches, then shallower ones. A search date (0 to 15), advanced
+// at every search start, ages entries without clearing them.
+#pragma once
+
+#include <cstdint>
+
+// One slot. -128 means "no depth"; -30000 / +30000 as lower / upper bound mean "no bound".
+// Mate scores are stored node-relative (value_to_trans).
+struct trans_entry_t {
+  uint32_t check_key;  // upper 32 bits of the position key
+  uint16_t move;
+  int8_t entry_depth;  // greatest depth ever stored here; used for replacement
+  uint8_t stamp;       // search date of the last store or successful probe
+  int8_t move_store_depth;
+  uint8_t spare;
+  int8_t lower_depth;
+  int8_t upper_depth;
+  int16_t lower_bound;
+  int16_t upper_bound;
+};
+static_assert(sizeof(trans_entry_t) == 16, "a cluster of four entries must fill 64 bytes");
+
+constexpr int NoDepth = -128;
+constexpr int TransDateCount = 16;
+constexpr int TransClusterSize = 4;
+constexpr int TransMaxMegabytes = 1024;  // larger "Hash" values are clamped to this
+
+struct trans {
+  trans_entry_t * entries;
+  uint32_t entry_count;  // a power of two n plus 3, so the last clusters are complete
+  uint32_t index_mask;   // n - 1
+  int search_date;
+  int date_age[TransDateCount];  // searches since each date, 0 to 15
+  int fresh_count;               // entries first stamped with the current date by a store
+  uint64_t probe_count, probe_hits;
+  uint64_t store_count, store_hits, store_overwrites;
+};
+
+extern trans Trans;
+// Set at every search start when neither side has more than one piece besides its king: stores
+// into an existing entry then overwrite depths and values whatever their depth.
+extern bool trans_endgame;
+
+void trans_init(trans * t);
+void trans_alloc(trans * t);
+void trans_free(trans * t);
+void trans_clear(trans * t);
+void trans_inc_date(trans * t);
+bool trans_retrieve(trans * t, uint64_t key, int * move, int * lower_depth, int * upper_depth,
+                    int * lower_bound, int * upper_bound);
+void trans_store(trans * t, uint64_t key, int move, int depth, int lower_bound, int upper_bound);
+void trans_stats(const trans * t);
+
+// Bytes of entries for a "Hash" value in megabytes: below 4 gives 16 MB, above the maximum is
+// clamped, and the result is rounded down to a power of two.
+uint64_t trans_size_bytes(int megabytes);
