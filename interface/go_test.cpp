@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,11 @@ struct LimitCase {
   double hard;
   bool until_stop;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* out) {
+  *out << c.line;
+  for (const auto& [name, value] : c.options) *out << " with " << name << " " << value;
+}
 
 const char* option_default(const char* name) {
   const std::string text = name;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,7 +41,9 @@ std::string position_of(const std::string& fen) {
 void expect_legal_answer(const std::string& fen, const BestMoveLine& best) {
   GameRecord game(fen);
   ASSERT_TRUE(game.play(best.move)) << best.move << " in " << fen;
-  if (!best.ponder.empty()) EXPECT_TRUE(game.is_legal(best.ponder)) << best.ponder << " after " << best.move;
+  if (!best.ponder.empty()) {
+    EXPECT_TRUE(game.is_legal(best.ponder)) << best.ponder << " after " << best.move;
+  }
 }
 
 // Depths announced by "info depth N" lines (the line opening an iteration).
@@ -65,6 +68,8 @@ struct DepthCase {
   const char* go;
   int last_depth;
 };
+
+void PrintTo(const DepthCase& c, std::ostream* out) { *out << c.go << " in " << c.fen; }
 
 class GoDepth : public ::testing::TestWithParam<DepthCase> {};
 
@@ -109,6 +114,8 @@ struct ClockCase {
   double hard;  // the hard budget the line gives
 };
 
+void PrintTo(const ClockCase& c, std::ostream* out) { *out << c.go << " in " << c.fen; }
+
 class GoClock : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(GoClock, AnswersWithinTheHardBudget) {
@@ -151,6 +158,8 @@ struct PonderCase {
   const char* release;  // the command that ends pondering
 };
 
+void PrintTo(const PonderCase& c, std::ostream* out) { *out << c.go << ", then " << c.release; }
+
 class GoPonder : public ::testing::TestWithParam<PonderCase> {};
 
 TEST_P(GoPonder, HoldsTheMoveUntilReleased) {
@@ -190,6 +199,8 @@ struct NoMoveCase {
   const char* release;  // empty when the go line has no ponder or infinite
 };
 
+void PrintTo(const NoMoveCase& c, std::ostream* out) { *out << c.go << " " << c.release << " in " << c.fen; }
+
 class GoWithoutLegalMove : public ::testing::TestWithParam<NoMoveCase> {};
 
 TEST_P(GoWithoutLegalMove, AnswersTheNullMove) {
@@ -220,12 +231,13 @@ TEST(DuringASearch, IsreadyAndUciAreAnsweredAtOnce) {
   auto engine = ready_engine({"position startpos"});
   engine->send("go infinite");
   lines_during(*engine, 0.2);
-  const SearchOutput ready = run_go(*engine, "isready", Grace);
-  EXPECT_FALSE(ready.answered);
-  ASSERT_FALSE(ready.lines.empty());
-  EXPECT_EQ(ready.lines.back(), "readyok");
-  EXPECT_LE(ready.seconds, Grace);
-  const std::vector<std::string> uci = (engine->send("uci"), engine->read_until("uciok", Grace));
+  engine->send("isready");
+  const std::vector<std::string> ready = engine->read_until("readyok", Grace);
+  ASSERT_FALSE(ready.empty());
+  EXPECT_EQ(ready.back(), "readyok");
+  EXPECT_EQ(count_prefix(ready, "bestmove"), 0);
+  engine->send("uci");
+  const std::vector<std::string> uci = engine->read_until("uciok", Grace);
   ASSERT_FALSE(uci.empty());
   EXPECT_EQ(uci.back(), "uciok");
   EXPECT_EQ(count_prefix(uci, "id name Salvex Vorin 1.0 Beta 4bx"), 1);
@@ -311,7 +323,9 @@ TEST(MultiPV, PrintsDistinctLinesSortedByScore) {
     EXPECT_EQ(info_int(last[i], "multipv"), i + 1);
     EXPECT_EQ(info_int(last[i], "depth"), 4);
     firsts.insert(first_pv_move(last[i]));
-    if (i > 0) EXPECT_GE(comparable_score(last[i - 1]), comparable_score(last[i]));
+    if (i > 0) {
+      EXPECT_GE(comparable_score(last[i - 1]), comparable_score(last[i]));
+    }
   }
   EXPECT_EQ(firsts.size(), 3u);
   EXPECT_EQ(first_pv_move(last[0]), out.best.move);

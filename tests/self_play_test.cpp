@@ -2,6 +2,7 @@
 // GUI drives it: the driver keeps the game and the clocks, and checks every answer.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@ struct SelfPlayCase {
   int clock_ms;         // 0: a fixed time per move instead of clocks
   int increment_ms;
 };
+
+void PrintTo(const SelfPlayCase& c, std::ostream* out) {
+  *out << c.opening;
+  if (c.clock_ms == 0) *out << " at 5 ms a move";
+  else *out << " with " << c.clock_ms << " ms + " << c.increment_ms << " ms a move";
+}
 
 class SelfPlay : public ::testing::TestWithParam<SelfPlayCase> {};
 
