@@ -9,6 +9,7 @@
 #include "position/rank_bits.h"
 #include "position/square.h"
 #include "position/value.h"
+#include "search/trans.h"
 
 int main() {
   util_init();  // unbuffered standard streams: the input poll must see every waiting line
@@ -25,9 +26,10 @@ int main() {
   vector_init();
   attack_init();
   move_do_init();
-  // trans_init and book_init follow hash_init.
   random_init();
   hash_init();
+  trans_init(&Trans);
+  // book_init follows trans_init.
 
   loop();
 }

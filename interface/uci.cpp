@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "eval/eval.h"
 #include "eval/material.h"
 #include "eval/pawn.h"
 #include "eval/pst.h"
@@ -20,6 +21,7 @@
 #include "position/move.h"
 #include "position/square.h"
 #include "search/search.h"
+#include "search/trans.h"
 
 #include <sys/select.h>
 
@@ -37,7 +39,7 @@ constexpr int SendSize = 4096;
 // The current position: the board the next search starts from.
 static board_t* game_board() { return &SearchInput.game_board; }
 
-// Commands that would change the position, the options or the tables wait for an idle engine.
+// Commands that would change the position, the options or the tables are ignored unless idle.
 static bool protocol_is_busy() { return search_running || bestmove_pending; }
 
 static void command_go(char line[]) {
@@ -165,6 +167,12 @@ static void command_setoption(char line[]) {
   value[-1] = '\0';
   const char* option_name = name + 5 < value ? name + 5 : "";
   option_set(option_name, value + 6);
+  // Once allocated, the transposition table follows a new size at once (losing its contents);
+  // a size below the minimum is stored but leaves the table as it is.
+  if (init_done && my_string_equal(option_name, "Hash") && option_get_int("Hash") >= 4) {
+    trans_free(&Trans);
+    trans_alloc(&Trans);
+  }
 }
 
 static void command_uci(char[]) {
@@ -176,6 +184,7 @@ static void command_uci(char[]) {
 
 static void command_ucinewgame(char[]) {
   if (protocol_is_busy() || !init_done) return;
+  trans_clear(&Trans);
 }
 
 // The current position as a diagram, rank 8 on top, then its FEN text and its key.
@@ -194,6 +203,13 @@ static void command_display(char[]) {
   board_to_fen(board, fen, sizeof fen);
   send("Fen: %s", fen);
   send("Key: %016" PRIX64, board->position_key);
+}
+
+// The evaluation breakdown of the current position, term by term.
+static void command_eval(char[]) {
+  if (protocol_is_busy()) return;
+  ensure_initialised();
+  eval_report(game_board(), [](const char* line) { send("%s", line); });
 }
 
 // One recognised command. A prefix command is its word followed by a blank at the very start
@@ -218,6 +234,7 @@ static const command_t Commands[] = {
     {"uci", false, command_uci},
     {"ucinewgame", false, command_ucinewgame},
     {"d", false, command_display},
+    {"eval", false, command_eval},
 };
 
 static bool command_matches(const command_t& command, const char line[]) {
@@ -303,9 +320,11 @@ void ensure_initialised() {
   init_done = true;
   // In this order: the opening book (when "OwnBook" is set), the transposition table (sized by
   // "Hash"), then pawn_init, pawn_alloc, material_init, material_alloc, pst_init, eval_init.
+  trans_alloc(&Trans);
   pawn_init();
   pawn_alloc();
   material_init();
   material_alloc();
   pst_init();
+  eval_init();
 }

@@ -76,11 +76,16 @@ void util_init() {
 }
 
 void my_fatal(const char format[], ...) {
+#ifdef SALVEX_FUZZ
+    (void)format;
+    throw my_fatal_error_t{};
+#else
     va_list args;
     va_start(args, format);
     std::vfprintf(stderr, format, args);
     va_end(args);
     std::exit(EXIT_FAILURE);
+#endif
 }
 
 void *my_malloc(int size) {

@@ -30,6 +30,12 @@ void util_init();
 // Prints the formatted message to standard error (no newline added) and exits with status 1.
 [[noreturn]] void my_fatal(const char format[], ...) __attribute__((format(printf, 1, 2)));
 
+#ifdef SALVEX_FUZZ
+// The fuzzing build throws this instead of ending the process, so that a fuzz target can go on
+// with its next input after one that the engine refuses by exiting.
+struct my_fatal_error_t {};
+#endif
+
 void *my_malloc(int size);
 void my_free(void *memory);
 

@@ -1,6 +1,8 @@
 // The command loop seen from a GUI: the real engine binary, driven through pipes.
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "tests/support/engine_process.h"
@@ -290,4 +292,39 @@ TEST(UciProtocol, BadFenEndsTheEngineWithTheMessageAndStatusOne) {
     EXPECT_TRUE(engine.read_to_end().empty()) << c.fen;
     EXPECT_EQ(engine.error_text(), c.message) << c.fen;
   }
+}
+
+// Resident memory of a running process in megabytes, from the kernel's status file.
+static long resident_megabytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string field;
+  long kilobytes = -1;
+  while (status >> field) {
+    if (field == "VmRSS:") {
+      status >> kilobytes;
+      break;
+    }
+  }
+  return kilobytes / 1024;
+}
+
+TEST(UciProtocol, HashSizeAppliesAtInitialisationAndLaterChangesFromFourUp) {
+  Engine engine;
+  // Answered without initialising: the stored size must not be allocated yet.
+  engine.send("setoption name Hash value 256");
+  engine.send("uci");
+  ASSERT_EQ(engine.wait_for("uciok"), "uciok");
+  const long before = resident_megabytes(engine.pid());
+  EXPECT_LT(before, 128);
+
+  const auto resident_after = [&](const std::string& command) {
+    engine.send(command);
+    engine.send("isready");
+    EXPECT_EQ(engine.read_line(), "readyok") << command;
+    return resident_megabytes(engine.pid());
+  };
+  EXPECT_GE(resident_after("setoption name Hash value 256"), before + 200);
+  EXPECT_GE(resident_after("setoption name Hash value 2"), before + 200);  // kept
+  EXPECT_LT(resident_after("setoption name hash value 4"), before + 64);
+  EXPECT_GE(resident_after("setoption name HASH value 128"), before + 100);
 }

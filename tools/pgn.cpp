@@ -40,8 +40,9 @@ static void skip_comment(pgn_reader_t& reader) {
   while (c != '}' && c != EOF);
 }
 
+// A NUL byte is an ordinary token character: strchr would match the list's terminator.
 static bool is_delimiter(int c) {
-  return c == EOF || std::isspace(c) || std::strchr(TokenDelimiters, c) != nullptr;
+  return c == EOF || std::isspace(c) || (c != '\0' && std::strchr(TokenDelimiters, c) != nullptr);
 }
 
 static std::string read_symbol(pgn_reader_t& reader, int c) {

@@ -42,6 +42,8 @@ public:
   int wait_exit(double timeout = DefaultTimeout);
   // Everything the engine has written to standard error so far.
   std::string error_text();
+  // The engine's process id while it runs, -1 after its exit.
+  pid_t pid() const { return pid_; }
 
 private:
   // Moves available bytes from the pipes into the buffers, waiting at most until deadline.

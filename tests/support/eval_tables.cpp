@@ -1,7 +1,9 @@
 #include "tests/support/eval_tables.h"
 
+#include "eval/eval.h"
 #include "eval/material.h"
 #include "eval/pawn.h"
+#include "eval/pst.h"
 #include "interface/option.h"
 #include "tests/support/tables.h"
 
@@ -13,4 +15,6 @@ void eval_tables_init(std::initializer_list<std::pair<const char*, const char*>>
   pawn_alloc();
   material_init();
   material_alloc();
+  pst_init();
+  eval_init();
 }

@@ -1,0 +1,54 @@
+// FEN text into a board. A refused text must be refused through the fatal exit, never by a
+// crash; an accepted one must give a board whose FEN text reads back to the same position.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fuzz/support/engine_driver.h"
+#include "interface/util.h"
+#include "position/board.h"
+
+static board_t Board;
+static board_t Again;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_tables_init();
+  return 0;
+}
+
+// Every derived field agrees with a rebuild from the cells and state fields.
+static bool board_matches_rebuild(const board_t& board) {
+  board_t rebuilt;
+  board_copy(&rebuilt, &board);
+  board_init_list(&rebuilt);
+  return std::memcmp(rebuilt.material_sum, board.material_sum, sizeof board.material_sum) == 0 &&
+         std::memcmp(rebuilt.piece12_count, board.piece12_count, sizeof board.piece12_count) == 0 &&
+         std::memcmp(rebuilt.pawn_file_bits, board.pawn_file_bits, sizeof board.pawn_file_bits) == 0 &&
+         rebuilt.total_pieces == board.total_pieces && rebuilt.pst_opening == board.pst_opening &&
+         rebuilt.pst_endgame == board.pst_endgame && rebuilt.position_key == board.position_key &&
+         rebuilt.pawn_structure_key == board.pawn_structure_key &&
+         rebuilt.material_mix_key == board.material_mix_key;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  try {
+    board_from_fen(&Board, text.c_str());
+  } catch (const my_fatal_error_t&) {
+    return 0;
+  }
+  if (!board_matches_rebuild(Board)) std::abort();
+  char fen[92];
+  if (!board_to_fen(&Board, fen, sizeof fen)) std::abort();
+  try {
+    board_from_fen(&Again, fen);
+  } catch (const my_fatal_error_t&) {
+    std::abort();  // the engine refuses its own FEN text
+  }
+  if (Again.position_key != Board.position_key || std::memcmp(Again.cells, Board.cells, sizeof Board.cells) != 0) {
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,36 @@
+// Move tokens after "position ... moves", played from a few positions chosen to offer castling,
+// en passant and promotions, through the real dispatcher; each session ends with a short search.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz/support/engine_driver.h"
+
+static const char* const Fens[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+    "8/1P4k1/8/8/8/8/1p4K1/8 w - - 0 1",
+    "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 99 1",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "4k3/8/8/8/8/8/8/4K2R w K - 0 1",
+    "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",
+};
+constexpr size_t FenCount = sizeof Fens / sizeof Fens[0];
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_engine_start();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  std::string moves(reinterpret_cast<const char*>(data) + 1, size - 1);
+  for (char& c : moves) {
+    if (c == '\n') c = ' ';
+  }
+  fuzz_engine_reset();
+  const std::string line = std::string("position fen ") + Fens[data[0] % FenCount] + " moves " + moves;
+  fuzz_engine_run(fuzz_engine_bound(line + "\nd\ngo depth 1\n"));
+  return 0;
+}

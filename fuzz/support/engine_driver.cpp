@@ -1,0 +1,157 @@
+#include "fuzz/support/engine_driver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "interface/option.h"
+#include "interface/uci.h"
+#include "interface/util.h"
+#include "movegen/attack.h"
+#include "position/hash.h"
+#include "position/piece.h"
+#include "position/rank_bits.h"
+#include "position/square.h"
+#include "position/value.h"
+
+// The write end of the engine's input pipe, held open so that an empty pipe means "no input
+// yet" to the poll rather than end of input (which would end the process).
+static int InputWriter = -1;
+
+// Larger inputs would not fit the pipe at once; the fuzzer's inputs are far smaller anyway.
+constexpr size_t PipeSize = 1 << 20;
+constexpr size_t InputMax = PipeSize / 2;
+
+// Search depth of every fuzzed "go", and the largest perft depth and hash size let through.
+constexpr int GoDepth = 2;
+constexpr int PerftDepthMax = 2;
+constexpr int HashMax = 8;
+
+void fuzz_tables_init() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  square_init();
+  piece_init();
+  pawn_init_bit();
+  value_init();
+  vector_init();
+  attack_init();
+  random_init();
+  hash_init();
+}
+
+void fuzz_engine_start() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  int fds[2];
+  if (pipe(fds) != 0) std::abort();
+  fcntl(fds[1], F_SETPIPE_SZ, int(PipeSize));
+  dup2(fds[0], 0);
+  close(fds[0]);
+  InputWriter = fds[1];
+  const int null_fd = open("/dev/null", O_WRONLY);
+  dup2(null_fd, 1);
+  close(null_fd);
+
+  util_init();
+  option_init();
+  fuzz_tables_init();
+  init_done = search_running = hold_bestmove = bestmove_pending = false;
+  fuzz_engine_run("position startpos\n");
+}
+
+static bool input_waiting() {
+  struct pollfd fd = {0, POLLIN, 0};
+  return poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0;
+}
+
+static void input_drain() {
+  char buffer[4096];
+  while (input_waiting() && read(0, buffer, sizeof buffer) > 0) {
+  }
+}
+
+void fuzz_engine_reset() {
+  search_running = hold_bestmove = bestmove_pending = false;
+  for (option_entry* row = OptionTable; row->name != nullptr; row++) option_set(row->name, row->default_text);
+  // A small table, re-allocated and so cleared for every input: runs repeat exactly.
+  fuzz_engine_run("setoption name Hash value 4\nposition startpos\n");
+}
+
+// The command word as the dispatcher sees it: up to the first NUL, without a final CR.
+static std::string command_view(const std::string& line) {
+  std::string view = line.substr(0, line.find('\0'));
+  if (!view.empty() && view.back() == '\r') view.pop_back();
+  return view;
+}
+
+static bool starts_with(const std::string& text, const char prefix[]) {
+  return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+static bool contains_nocase(const std::string& text, const char word[]) {
+  const size_t n = std::strlen(word);
+  for (size_t i = 0; i + n <= text.size(); i++) {
+    size_t k = 0;
+    while (k < n && std::tolower(static_cast<unsigned char>(text[i + k])) == word[k]) k++;
+    if (k == n) return true;
+  }
+  return false;
+}
+
+static std::string bound_line(const std::string& line) {
+  const std::string view = command_view(line);
+  if (starts_with(view, "quit") || starts_with(view, "bench")) return "";
+  if (starts_with(view, "perft") && std::atoi(view.c_str() + 5) > PerftDepthMax) {
+    return "perft " + std::to_string(PerftDepthMax) + "\n";
+  }
+  if (starts_with(view, "setoption ") && contains_nocase(view, "hash")) {
+    const size_t value = view.find("value ");
+    if (value != std::string::npos && std::atoll(view.c_str() + value + 6) > HashMax) {
+      return view.substr(0, value + 6) + std::to_string(HashMax) + "\n";
+    }
+  }
+  if (starts_with(view, "go ")) {
+    std::string session = "setoption name Search Depth value " + std::to_string(GoDepth) + "\n" + line + "\n";
+    if (view.find("infinite") != std::string::npos || view.find("ponder") != std::string::npos) {
+      session += "stop\n";
+    }
+    return session;
+  }
+  return line + "\n";
+}
+
+std::string fuzz_engine_bound(const std::string& text) {
+  std::string session;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    session += bound_line(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return session;
+}
+
+bool fuzz_engine_run(const std::string& text) {
+  std::string input = text.substr(0, InputMax);
+  if (input.empty() || input.back() != '\n') input += '\n';
+  for (size_t written = 0; written < input.size();) {
+    const ssize_t n = write(InputWriter, input.data() + written, input.size() - written);
+    if (n <= 0) std::abort();
+    written += size_t(n);
+  }
+  try {
+    while (input_waiting()) dispatch_command();
+  } catch (const my_fatal_error_t&) {
+    input_drain();
+    return false;
+  }
+  return true;
+}
