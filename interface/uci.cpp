@@ -11,6 +11,8 @@
 #include "eval/material.h"
 #include "eval/pawn.h"
 #include "eval/pst.h"
+#include "interface/bench.h"
+#include "interface/book.h"
 #include "interface/go.h"
 #include "interface/option.h"
 #include "interface/util.h"
@@ -212,6 +214,13 @@ static void command_eval(char[]) {
   eval_report(game_board(), [](const char* line) { send("%s", line); });
 }
 
+// The bench: fixed positions searched to a fixed depth, with the node total as signature.
+static void command_bench(char line[]) {
+  if (protocol_is_busy()) return;
+  ensure_initialised();
+  bench_command(line);
+}
+
 // One recognised command. A prefix command is its word followed by a blank at the very start
 // of the line; any other command must be the whole line.
 struct command_t {
@@ -235,6 +244,8 @@ static const command_t Commands[] = {
     {"ucinewgame", false, command_ucinewgame},
     {"d", false, command_display},
     {"eval", false, command_eval},
+    {"bench", false, command_bench},
+    {"bench ", true, command_bench},
 };
 
 static bool command_matches(const command_t& command, const char line[]) {
@@ -320,6 +331,7 @@ void ensure_initialised() {
   init_done = true;
   // In this order: the opening book (when "OwnBook" is set), the transposition table (sized by
   // "Hash"), then pawn_init, pawn_alloc, material_init, material_alloc, pst_init, eval_init.
+  if (option_get_bool("OwnBook")) book_open(option_get_string("BookFile"));
   trans_alloc(&Trans);
   pawn_init();
   pawn_alloc();
