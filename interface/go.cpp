@@ -151,9 +151,6 @@ void parse_go(const char *line) {
     search_running = true;
     hold_bestmove = params.ponder || params.infinite;
     bestmove_pending = false;
-    // The report's time and load belong to this search even when it ends on a book move.
-    my_timer_reset(&SearchCurrent.timer);
-    my_timer_start(&SearchCurrent.timer);
     search();
     search_update_current();
 
