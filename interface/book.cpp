@@ -1,5 +1,6 @@
 #include "interface/book.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "position/move.h"
 
 // Offsets are 64-bit (fseeko/off_t), so books of any size are read correctly.
+static_assert(sizeof(off_t) >= 8, "book offsets need a 64-bit off_t");
 static std::FILE* book_file = nullptr;
 static int64_t book_entry_count = 0;
 
@@ -26,6 +28,10 @@ void book_init() {
 }
 
 void book_open(const char* file_name) {
+  // Only a regular file can be a book: a folder would open but fail at the first read, and
+  // opening a FIFO would block the engine.
+  struct stat info;
+  if (stat(file_name, &info) != 0 || !S_ISREG(info.st_mode)) return;
   book_file = std::fopen(file_name, "rb");
   if (book_file == nullptr) return;
   if (fseeko(book_file, 0, SEEK_END) == -1) {
@@ -110,7 +116,7 @@ static int book_choose(uint64_t key, int64_t first) {
   return chosen;
 }
 
-int book_move(board_t *board) {
+int book_move(board_t* board) {
   int64_t first = book_find(board->position_key);
   if (first < 0) return NoMove;
   int chosen = book_choose(board->position_key, first);
