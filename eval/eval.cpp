@@ -664,7 +664,7 @@ static void emit_row(void (*emit)(const char*), const char* name, const int64_t 
 void eval_report(board_t* board, void (*emit)(const char* line)) {
   static const char* const TermNames[EvalTermCount] = {
       "Material",           "Piece-square",    "Pawn structure", "Pieces and mobility",
-      "King shelter/storm", "King attack",     "Passed pawns",   "Patterns"};
+      "King shelter and storm", "King attack",     "Passed pawns",   "Patterns"};
   eval_trace_t trace;
   const int score = eval_trace(board, &trace);
   char line[160];

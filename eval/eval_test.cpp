@@ -193,11 +193,15 @@ TEST_F(EvalTest, QueenCountsTwentySevenSquaresOnAnOpenBoard) {
   EXPECT_EQ(trace.side[EvalPieces][WhiteSide][Endgame], 2 * (27 - 13) + 32 - 4 * 7);
 }
 
-TEST_F(EvalTest, RooksScoreTheirFileAndTheSeventhRank) {
+TEST_F(EvalTest, PiecesScoreMobilityKingDistanceAndPlacement) {
   const struct {
     const char* fen;
     int opening, endgame;
   } cases[] = {
+      // knight d5: 8 squares, distance 4 to e8, an outpost (10) defended by two pawns
+      {"4k3/8/8/3N4/2P1P3/8/8/4K3 w - - 0 1", 16 + 24 - 12 + 2 * 10, 16 + 24 - 12},
+      // bishop c1: 5 squares past its own b2 pawn, distance 9, one own pawn on its colour
+      {"4k3/8/8/8/8/8/1PP5/2B1K3 w - - 0 1", -5 + 16 - 18 + 6, -5 + 8 - 9 + 8},
       // a1, 10 squares, distance 11 to e8; open file +10
       {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 6 + 16 - 22 + 10, 12 + 8 - 11 + 10},
       // the file holds only a weak black pawn (a6, isolated with nothing ahead): +8

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "eval/weight.h"
 #include "interface/option.h"
 
 int16_t Pst[PieceNb][64][StageNb];
@@ -61,8 +62,9 @@ static constexpr int A8 = 56, H8 = 63;
 static int file_of(int sq) { return sq % 8; }
 static int rank_of(int sq) { return sq / 8; }
 
-// Percent option to a fixed-point weight, 256 meaning unchanged.
-static int option_weight(const char name[]) { return (option_get_int(name) * 256 + 50) / 100; }
+// Percent option to a fixed-point weight, 256 meaning unchanged (clamped: no option value can
+// overflow the products below).
+static int option_weight(const char name[]) { return weight_from_percent(option_get_int(name)); }
 
 static void add(int piece12, int sq, int stage, int value) {
     Pst[piece12][sq][stage] = static_cast<int16_t>(Pst[piece12][sq][stage] + value);

@@ -1,4 +1,8 @@
 // Entry point: start-up in a fixed order, then the command loop, which never returns.
+#include <cstdlib>
+#include <cstring>
+
+#include "interface/bench.h"
 #include "interface/option.h"
 #include "interface/uci.h"
 #include "interface/util.h"
@@ -11,7 +15,7 @@
 #include "position/value.h"
 #include "search/trans.h"
 
-int main() {
+int main(int argc, char* argv[]) {
   util_init();  // unbuffered standard streams: the input poll must see every waiting line
   my_random_init();
   send("Salvex Vorin based on Vorin 2.1 and Merl by Tarvel");
@@ -30,6 +34,13 @@ int main() {
   hash_init();
   trans_init(&Trans);
   // book_init follows trans_init.
+
+  // "salvex bench [N]" runs the bench and exits, as test frameworks run engines.
+  if (argc >= 2 && std::strcmp(argv[1], "bench") == 0) {
+    ensure_initialised();
+    bench_run(argc >= 3 ? std::atoi(argv[2]) : BenchDepthDefault);
+    return 0;
+  }
 
   loop();
 }

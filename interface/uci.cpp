@@ -1,5 +1,6 @@
 #include "interface/uci.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "eval/material.h"
 #include "eval/pawn.h"
 #include "eval/pst.h"
+#include "interface/bench.h"
 #include "interface/option.h"
 #include "interface/util.h"
 #include "movegen/move_do.h"
@@ -20,6 +22,8 @@
 #include "position/square.h"
 #include "search/search.h"
 #include "search/trans.h"
+
+#include <sys/select.h>
 
 bool init_done = false;
 bool search_running = false;
@@ -176,6 +180,13 @@ static void command_eval(char[]) {
   eval_report(game_board(), [](const char* line) { send("%s", line); });
 }
 
+// The bench: fixed positions searched to a fixed depth, with the node total as signature.
+static void command_bench(char line[]) {
+  if (protocol_is_busy()) return;
+  ensure_initialised();
+  bench_command(line);
+}
+
 // One recognised command. A prefix command is its word followed by a blank at the very start
 // of the line; any other command must be the whole line.
 struct command_t {
@@ -196,6 +207,8 @@ static const command_t Commands[] = {
     {"ucinewgame", false, command_ucinewgame},
     {"d", false, command_display},
     {"eval", false, command_eval},
+    {"bench", false, command_bench},
+    {"bench ", true, command_bench},
 };
 
 static bool command_matches(const command_t& command, const char line[]) {
@@ -227,6 +240,26 @@ void dispatch_command() {
     if (command.run != nullptr) command.run(line);
     return;
   }
+}
+
+// Whether standard input has data, asked without waiting. Standard input is unbuffered, so
+// nothing received can sit in the stream where this would miss it.
+static bool input_available() {
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(0, &readable);
+  timeval no_wait{0, 0};
+  const int ready = select(1, &readable, nullptr, nullptr, &no_wait);
+  if (ready < 0) {
+    if (errno == EINTR) return false;
+    my_fatal("input_available(): select(): %s\n", std::strerror(errno));
+  }
+  return ready > 0;
+}
+
+void event() {
+  // Lines after a stop wait for the command loop, which handles them once the search is over.
+  while (!SearchInfo.stop_requested && input_available()) dispatch_command();
 }
 
 void send(const char* format, ...) {

@@ -14,6 +14,9 @@ extern bool bestmove_pending;  // a finished search's best move waits for stop o
 // Reads one line from standard input and carries out the command in it; end of input ends the
 // process with status 0.
 void dispatch_command();
+// Carries out the commands that have arrived while a search runs, until none is waiting or a
+// stop has come; the search calls it when it polls.
+void event();
 // Writes one formatted line, followed by a newline, to standard output in a single write.
 void send(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Reads one line of at most size - 1 characters into text; end of input ends the process.

@@ -16,7 +16,7 @@ protected:
 // Every reference count whose tree stays below the budget; the deep counts
 // run in DISABLED_PerftMatchesEveryReferenceCount and scripts/perft.
 TEST_F(PerftTest, MatchesReferenceCountsOfEveryPosition) {
-    const uint64_t budget = perft_under_sanitizer() ? 20000 : 5000000;
+    const uint64_t budget = perft_under_sanitizer() ? 200000 : 5000000;
     const auto cases = perft_cases();
     ASSERT_EQ(cases.size(), 25u);
     for (const auto &c : cases) {

@@ -1,10 +1,16 @@
 // Search records, the poll, the info output and the iterative-deepening driver.
 #include "search/search.h"
 
+#include <algorithm>
+
+#include "interface/option.h"
 #include "interface/uci.h"
+#include "movegen/move_legal.h"
 #include "position/move.h"
 #include "position/pv.h"
 #include "position/value.h"
+#include "search/search_full.h"
+#include "search/sort.h"
 #include "search/trans.h"
 
 search_input_t SearchInput;
@@ -16,6 +22,9 @@ search_stack_t SearchStack[SearchHeightMax];
 search_report_t SearchReport[MultiPVMax];
 
 static constexpr int FailLowMargin = 50;      // a drop this large against the last iteration
+static constexpr int EasyMoveMargin = 150;    // first-iteration lead of an easy move
+static constexpr int ForcedMoveDepth = 4;     // a single legal move is still searched this deep
+static constexpr double EasyMoveShare = 0.2;  // of the soft budget, enough for an easy move
 
 void search_clear() {
   SearchInput.until_stop = false;
@@ -64,6 +73,43 @@ void search_update_current() {
   c.elapsed = my_timer_elapsed_real(&c.timer);
   c.nodes_per_second = c.elapsed >= 1.0 ? double(c.nodes) / c.elapsed : 0.0;
   c.cpu_load = my_timer_cpu_usage(&c.timer);
+}
+
+static void send_periodic_info() {
+  const search_current_t & c = SearchCurrent;
+  send("info time %.0f nodes %lld nps %.0f cpuload %.0f", c.elapsed * 1000.0,
+       (long long)c.nodes, c.nodes_per_second, c.cpu_load * 1000.0);
+  trans_stats(&Trans);
+}
+
+static bool time_limit_reached() {
+  const search_input_t & in = SearchInput;
+  const search_root_t & root = SearchRoot;
+  const double elapsed = SearchCurrent.elapsed;
+  if (elapsed >= in.hard_time_budget) return true;
+  // The soft limit only ends an iteration that is still on its first move and stable.
+  return elapsed >= in.soft_time_budget && !root.fail_low_now && !root.fail_low_before &&
+         root.current_index == 0;
+}
+
+void search_check() {
+  search_update_current();
+  if (SearchCurrent.elapsed >= SearchInfo.last_report_time + 1.0) {
+    SearchInfo.last_report_time = SearchCurrent.elapsed;
+    send_periodic_info();
+  }
+
+  event();
+
+  if (SearchInput.has_depth_cap && SearchRoot.iteration_depth > SearchInput.depth_cap) {
+    SearchRoot.stop_pending = true;
+  }
+  if (SearchInput.has_time_budget && time_limit_reached()) SearchRoot.stop_pending = true;
+
+  if (SearchInfo.abort_allowed &&
+      (SearchInfo.stop_requested || (SearchRoot.stop_pending && !SearchInput.until_stop))) {
+    throw search_abort_t{};
+  }
 }
 
 void search_update_root() {
@@ -139,3 +185,104 @@ void search_update_best() {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The iterative-deepening driver
+
+static int multipv_option() {
+  return std::clamp(option_get_int("MultiPV"), 1, MultiPVMax);
+}
+
+static void prepare_search() {
+  search_current_t & c = SearchCurrent;
+  const board_t & game = SearchInput.game_board;
+  list_copy(&SearchRoot.root_list, &SearchInput.root_moves);
+  board_copy(&c.work_board, &game);
+  trans_inc_date(&Trans);
+  sort_init();
+  search_full_init(&SearchRoot.root_list, &c.work_board);
+  trans_endgame = game.piece_count[WhiteSide] <= 2 && game.piece_count[BlackSide] <= 2;
+}
+
+// The stop rules after a completed root search; true when the search should end now.
+static bool iteration_ends_search(int depth) {
+  search_root_t & root = SearchRoot;
+  const search_input_t & in = SearchInput;
+  const list_t & list = root.root_list;
+  const bool last_line = SearchCurrent.multipv_index >= in.multipv_last;
+
+  if (depth == 1 && list.count >= 2 && list.scores[0] >= list.scores[1] + EasyMoveMargin) {
+    root.easy_move = true;
+  }
+  if (depth >= 2) {
+    root.fail_low_before = root.fail_low_now;
+    root.fail_low_now = false;
+  }
+  root.previous_value = SearchBest[SearchCurrent.multipv_index].value;
+
+  if (in.has_depth_cap && last_line && depth >= in.depth_cap) root.stop_pending = true;
+  if (in.has_time_budget) {
+    const double elapsed = SearchCurrent.elapsed;
+    // Another iteration would not fit, or the move is obvious.
+    if (elapsed * 2.0 >= in.soft_time_budget && !root.fail_low_before) root.stop_pending = true;
+    if (elapsed >= EasyMoveShare * in.soft_time_budget && root.easy_move) {
+      root.stop_pending = true;
+    }
+  }
+  return SearchInfo.stop_requested || (root.stop_pending && !in.until_stop);
+}
+
+static void search_root_line(int depth) {
+  search_current_t & c = SearchCurrent;
+  if (c.multipv_index == 0) send("info depth %d", depth);
+  c.extension_height_limit = 10 * depth;
+  SearchRoot.fail_low_now = false;
+  SearchRoot.best_changed = false;
+  board_copy(&c.work_board, &SearchInput.game_board);
+  search_full_root(&SearchRoot.root_list, &c.work_board, depth, depth == 1 ? 1 : 0);
+  search_update_current();
+  if (c.multipv_index == SearchInput.multipv_last) {
+    send("info depth %d seldepth %d time %.0f nodes %lld nps %.0f", depth, c.max_height,
+         c.elapsed * 1000.0, (long long)c.nodes, c.nodes_per_second);
+  }
+  SearchInfo.abort_allowed = true;
+}
+
+static void iterate() {
+  for (int depth = 1; depth <= SearchDepthMax; depth++) {
+    for (int line = 0; line <= SearchInput.multipv_last; line++) {
+      SearchCurrent.multipv_index = line;
+      search_root_line(depth);
+      if (iteration_ends_search(depth)) return;
+    }
+  }
+}
+
+void search() {
+  search_current_t & c = SearchCurrent;
+  // A fresh clock for every search, book moves included, so the report never shows the
+  // previous search's time.
+  my_timer_reset(&c.timer);
+  my_timer_start(&c.timer);
+
+  SearchReport[0] = search_report_t{};
+  SearchInput.multipv_last = multipv_option() - 1;
+  c.multipv_index = 0;
+
+  list_t & moves = SearchInput.root_moves;
+  gen_legal_moves(&moves, &SearchInput.game_board);
+  // Without a legal move there is no line to search; SearchBest[0] keeps NoMove.
+  if (moves.count == 0) return;
+  SearchInput.multipv_last = std::min(SearchInput.multipv_last, moves.count - 1);
+  if (moves.count == 1) {
+    SearchInput.has_depth_cap = true;
+    SearchInput.depth_cap = ForcedMoveDepth;
+  }
+
+  try {
+    prepare_search();
+    iterate();
+  } catch (const search_abort_t &) {
+    // The last line written into SearchBest is complete and is the result.
+  }
+  search_update_current();
+}

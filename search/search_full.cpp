@@ -1,0 +1,652 @@
+// Search set-up, root search, alpha-beta search and quiescence search.
+#include "search/search_full.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "eval/eval.h"
+#include "interface/option.h"
+#include "interface/util.h"
+#include "movegen/attack.h"
+#include "movegen/move_check.h"
+#include "movegen/move_do.h"
+#include "movegen/move_legal.h"
+#include "position/move.h"
+#include "position/pv.h"
+#include "position/value.h"
+#include "search/search.h"
+#include "search/see.h"
+#include "search/sort.h"
+#include "search/trans.h"
+
+search_param_t SearchParam;
+
+static constexpr int HeightLimit = SearchHeightMax - 1;  // nodes this high return the evaluation
+static constexpr int EvalNotComputed = ValueLimit;       // marker of the node's evaluation cache
+static constexpr int NoBoundLower = -ValueLimit;
+static constexpr int NoBoundUpper = +ValueLimit;
+static constexpr int PvStoreDepth = -127;       // depth of principal-variation moves stored
+static constexpr int AspirationWindow = 40;
+static constexpr int RecaptureMargin = 250;     // recapture of a piece of about the same value
+static constexpr int ContemptMax = 1000;
+static constexpr int ParamBound = 30000;        // wide bound that keeps the arithmetic in range
+
+// ---------------------------------------------------------------------------------------------
+// Search set-up
+
+static int option_int_clamped(const char name[], int lo, int hi) {
+  return std::clamp(option_get_int(name), lo, hi);
+}
+
+// "Always", "Never" or anything else (the middle choice) as the two flags of a combo.
+static void read_combo(const char name[], bool * disabled, bool * unconditional) {
+  const char * text = option_get_string(name);
+  const bool never = my_string_equal(text, "Never");
+  *disabled = never;
+  *unconditional = never || my_string_equal(text, "Always");
+}
+
+// Integers are bounded so that a value outside the advertised range cannot overflow the
+// arithmetic; the contempt keeps draws below mate scores, a reduction never deepens a child.
+static void read_parameters() {
+  search_param_t & p = SearchParam;
+  ValueDraw = option_int_clamped("Contempt Factor", -ContemptMax, ContemptMax);
+  read_combo("NullMove Pruning", &p.null_move_disabled, &p.null_move_unconditional);
+  p.null_move_reduction = option_int_clamped("NullMove Reduction", 0, SearchDepthMax + 1);
+  read_combo("Verification Search", &p.verification_disabled, &p.verification_unconditional);
+  p.verification_reduction = option_int_clamped("Verification Reduction", 0, SearchDepthMax + 1);
+  p.rebel_reductions = option_get_bool("Rebel Reductions");
+  p.history_pruning = option_get_bool("History Pruning");
+  p.history_threshold = (option_int_clamped("History Threshold", -1000, 1000) * 16384 + 50) / 100;
+  p.history_research_on_beta = option_get_bool("History Research on Beta");
+  p.futility_pruning = option_get_bool("Futility Pruning");
+  p.quick_futility_eval = option_get_bool("Quick Futility eval");
+  p.futility_margin = option_int_clamped("Futility Margin", -ParamBound, ParamBound);
+  p.extended_futility_margin = option_int_clamped("Extended Futility Margin", -ParamBound, ParamBound);
+  p.delta_pruning = option_get_bool("Delta Pruning");
+  p.delta_margin = option_int_clamped("Delta Margin", -ParamBound, ParamBound);
+  p.qs_check_depth_limit = 1 - option_int_clamped("Quiescence Check Plies", -1000, 1000);
+}
+
+void search_full_init(list_t * list, board_t * board) {
+  read_parameters();
+  list_note(list);
+  list_sort(list);
+  int trans_move = NoMove;
+  int lower_depth, upper_depth, lower_bound, upper_bound;
+  trans_retrieve(&Trans, board->position_key, &trans_move, &lower_depth, &upper_depth,
+                 &lower_bound, &upper_bound);
+  note_moves(list, board, 0, trans_move);
+  list_sort(list);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers shared by the searches
+
+// Per-node bookkeeping: clears the node's stack entry, counts the node and polls the input.
+static void node_enter(int height, uint16_t pv[]) {
+  SearchStack[height] = search_stack_t{};
+  SearchCurrent.nodes++;
+  SearchInfo.poll_countdown--;
+  pv[0] = NoMove;
+  if (height > SearchCurrent.max_height) SearchCurrent.max_height = height;
+  if (SearchInfo.poll_countdown <= 0) {
+    SearchInfo.poll_countdown += SearchInfo.poll_interval;
+    search_check();  // may abort the search
+  }
+}
+
+// A pawn move to the mover's seventh or eighth rank.
+static bool move_is_pawn_push_far(int move, const board_t * board) {
+  const int from = move_from(move);
+  if (!piece_is_pawn(board->cells[from])) return false;
+  const int rank = square_rank(move_to(move)) ^ RankMask[board->side_to_move];
+  return rank == Rank7 || rank == Rank8;
+}
+
+static int material_balance(const board_t * board) {
+  const int me = board->side_to_move;
+  return board->material_sum[me] - board->material_sum[colour_opp(me)];
+}
+
+// Mate-distance pruning: narrows (alpha, beta) to the scores still possible at this height;
+// true with *value set when the window closes.
+static bool mate_distance_cut(board_t * board, int height, int * alpha, int * beta,
+                              int * value) {
+  int lo = height - (ValueLimit - 2);
+  if (lo > *alpha && board_is_mate(board)) lo = height - ValueLimit;
+  if (lo > *alpha) {
+    if (lo >= *beta) {
+      *value = lo;
+      return true;
+    }
+    *alpha = lo;
+  }
+  const int hi = (ValueLimit - 1) - height;
+  if (hi < *beta) {
+    if (hi <= *alpha) {
+      *value = hi;
+      return true;
+    }
+    *beta = hi;
+  }
+  return false;
+}
+
+int child_depth(int depth, int move, board_t * board, bool single_reply, bool is_pv, int height) {
+  if (height >= SearchCurrent.extension_height_limit) return depth - 1;
+  // Single reply to a check.
+  if (single_reply) return depth;
+  if (is_pv) {
+    const int from = move_from(move);
+    const int to = move_to(move);
+    // Recapture.
+    if (to == board->last_capture_square) {
+      if (see_move(move, board) > 0) return depth;
+      if (std::abs(ValuePiece[board->cells[to]] - ValuePiece[board->cells[from]]) <= RecaptureMargin) {
+        return depth;
+      }
+    }
+    // Pawn to the seventh rank.
+    if (piece_is_pawn(board->cells[from]) &&
+        (square_rank(to) ^ RankMask[board->side_to_move]) == Rank7) {
+      return depth;
+    }
+  }
+  // Check.
+  if (move_is_check(move, board)) return depth;
+  return depth - 1;
+}
+
+static void store_result(const board_t * board, int best_move, int depth, int height, int best,
+                         int alpha, int beta) {
+  const int lower = best > alpha ? value_to_trans(best, height) : NoBoundLower;
+  const int upper = best < beta ? value_to_trans(best, height) : NoBoundUpper;
+  trans_store(&Trans, board->position_key, best_move, depth, lower, upper);
+}
+
+// Killers and history after a node with a best move: history counts only at a fail high with
+// a quiet best move, against the moves searched before it.
+static void record_best_move(const board_t * board, int best_move, int best, int beta, int depth,
+                             int height, const uint16_t searched_moves[], int searched) {
+  if (best_move == NoMove) return;
+  good_move(best_move, board, depth, height);
+  if (best < beta || move_is_tactical(best_move, board)) return;
+  for (int i = 0; i < searched - 1; i++) history_bad(searched_moves[i], board);
+  history_good(best_move, board);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Alpha-beta search
+
+// The per-node working storage. One move iterator serves the verification search and the
+// main loop, and the children's variation doubles as scratch, to keep deep lines within the
+// stack.
+struct node_frame_t {
+  attack_t attack;
+  undo_t undo;
+  sort_t sort;
+  uint16_t child_pv[PvSize];
+  uint16_t searched_moves[ListCapacity];
+};
+
+// Transposition cut-off at a non-PV node; true with *value set. Mate bounds hold at any depth.
+static bool trans_cut(int depth, int height, int alpha, int beta, int lower_depth,
+                      int upper_depth, int lower_bound, int upper_bound, int * value) {
+  if (lower_bound > ValueMateBound && lower_depth < depth) lower_depth = depth;
+  if (upper_bound < -ValueMateBound && upper_depth < depth) upper_depth = depth;
+  int lo = -ValueLimit;
+  if (lower_depth >= depth) {
+    const int v = value_from_trans(lower_bound, height);
+    if (v >= beta) {
+      *value = v;
+      return true;
+    }
+    lo = v;
+  }
+  int hi = ValueLimit;
+  if (upper_depth >= depth) {
+    const int v = value_from_trans(upper_bound, height);
+    if (v <= alpha) {
+      *value = v;
+      return true;
+    }
+    hi = v;
+  }
+  if (lo == hi) {
+    *value = lo;
+    return true;
+  }
+  return false;
+}
+
+// Verification of a null-move fail high: the same node searched to depth dv without pruning.
+// Returns its value; *best_move is the cut-off move (or NoMove), its line goes into pv.
+static int verification_search(board_t * board, node_frame_t * f, int alpha, int beta, int dv,
+                               int height, int trans_move, uint16_t pv[], int * best_move) {
+  node_enter(height, pv);
+  sort_init(&f->sort, board, &f->attack, dv, height, trans_move);
+  int best = NoValue;
+  int a = alpha;
+  *best_move = NoMove;
+  for (int move = sort_next(&f->sort); move != NoMove; move = sort_next(&f->sort)) {
+    SearchStack[height].move_tried = move;
+    const int nd = child_depth(dv, move, board, false, false, height);
+    move_do(board, move, &f->undo);
+    const int v = -alpha_beta_search(board, -beta, -a, nd, height + 1, f->child_pv, NodeTypeAll);
+    move_undo(board, move, &f->undo);
+    if (v <= best) continue;
+    pv_cat(pv, f->child_pv, move);
+    best = v;
+    if (v > a) {
+      SearchStack[height].raising_move = move;
+      *best_move = move;
+      if (v >= beta) break;
+      a = v;
+    }
+  }
+  // No move and not in check: stalemate.
+  return best == NoValue ? ValueDraw : best;
+}
+
+int alpha_beta_search(board_t * board, int alpha, int beta, int depth, int height, uint16_t pv[],
+                      int node_type) {
+  if (depth <= 0) return quiescence_search(board, alpha, beta, 0, height, pv);
+
+  const search_param_t & p = SearchParam;
+  node_enter(height, pv);
+
+  // Draw by repetition or the fifty-move rule.
+  if (board_is_repetition(board)) return ValueDraw;
+
+  int value;
+  if (mate_distance_cut(board, height, &alpha, &beta, &value)) return value;
+
+  // Transposition table: the move always, the bounds only outside the principal variation.
+  int trans_move = NoMove;
+  {
+    int move = NoMove, lower_depth, upper_depth, lower_bound, upper_bound;
+    if (trans_retrieve(&Trans, board->position_key, &move, &lower_depth, &upper_depth,
+                       &lower_bound, &upper_bound)) {
+      trans_move = move;
+      if (node_type != NodeTypePv &&
+          trans_cut(depth, height, alpha, beta, lower_depth, upper_depth, lower_bound,
+                    upper_bound, &value)) {
+        return value;
+      }
+    }
+  }
+
+  if (height >= HeightLimit) return eval(board, alpha, beta, false, false);
+
+  node_frame_t f;
+  attack_set(&f.attack, board);
+  const bool in_check = f.attack.checker_count != 0;
+  const int me = board->side_to_move;
+
+  // Null move, with a verification search.
+  if (!p.null_move_disabled && node_type != NodeTypePv && depth >= 2 && !in_check &&
+      !value_is_mate(beta) && board->piece_count[me] >= 2) {
+    bool try_null = true;
+    if (!p.null_move_unconditional && depth > p.null_move_reduction + 1) {
+      try_null = eval(board, alpha, beta, false, in_check) >= beta;
+    }
+    if (try_null) {
+      move_do_null(board, &f.undo);
+      int v = -alpha_beta_search(board, -beta, -beta + 1, depth - 1 - p.null_move_reduction,
+                                 height + 1, f.child_pv, -node_type);
+      move_undo_null(board, &f.undo);
+
+      const bool verify = !p.verification_disabled && depth > p.verification_reduction &&
+                          v >= beta &&
+                          (p.verification_unconditional || board->piece_count[me] <= 3);
+      if (verify) {
+        int move;
+        v = verification_search(board, &f, alpha, beta, depth - p.verification_reduction,
+                                height, trans_move, pv, &move);
+        if (v >= beta) {
+          SearchStack[height].move_tried = move;
+          SearchStack[height].raising_move = move;
+          f.searched_moves[0] = uint16_t(move);
+          record_best_move(board, move, v, beta, depth, height, f.searched_moves, 1);
+          store_result(board, move, depth, height, v, alpha, beta);
+          return v;
+        }
+        pv[0] = NoMove;
+      } else if (v >= beta) {
+        // A null move never proves a mate.
+        v = std::min(v, ValueMateBound);
+        store_result(board, NoMove, depth, height, v, alpha, beta);
+        return v;
+      }
+
+      // Threat detection: the piece that just moved threatens something, so the parent's
+      // reduced move is re-searched at full depth.
+      const int threat = SearchStack[height + 1].raising_move;
+      SearchStack[height].null_refutation = threat;
+      const search_stack_t & parent = SearchStack[height - 1];
+      if (parent.searched_short && threat != NoMove &&
+          move_from(threat) == move_to(parent.move_tried)) {
+        return alpha - 1;
+      }
+    }
+  }
+
+  // Internal iterative deepening, to find a move to try first.
+  if (depth >= 3 && node_type == NodeTypePv && trans_move == NoMove) {
+    const int di = std::min(depth / 2, depth - 2);
+    const int v = alpha_beta_search(board, alpha, beta, di, height, f.child_pv, NodeTypePv);
+    if (v <= alpha) alpha_beta_search(board, -ValueLimit, beta, di, height, f.child_pv, NodeTypePv);
+    trans_move = f.child_pv[0];
+  }
+
+  sort_init(&f.sort, board, &f.attack, depth, height, trans_move);
+  const bool single_reply = in_check && f.sort.list.count == 1;
+  int best = NoValue;
+  int best_move = NoMove;
+  int searched = 0;
+  int cache = EvalNotComputed;
+  int a = alpha;
+
+  for (int move = sort_next(&f.sort); move != NoMove; move = sort_next(&f.sort)) {
+    SearchStack[height].move_tried = move;
+    int nd = child_depth(depth, move, board, single_reply, node_type == NodeTypePv, height);
+    const bool extended = nd >= depth;
+    const bool quiet = !move_is_tactical(move, board) && !move_is_pawn_push_far(move, board);
+
+    if (depth == 1 && cache == EvalNotComputed && !extended) {
+      cache = eval(board, a, beta, false, in_check);
+    }
+
+    // Futility pruning.
+    if (p.futility_pruning && node_type != NodeTypePv && depth < 3 && !extended && !in_check &&
+        quiet) {
+      const int margin = depth == 2 ? p.extended_futility_margin : p.futility_margin;
+      if (cache == EvalNotComputed) {
+        cache = p.quick_futility_eval ? material_balance(board)
+                                      : eval(board, a, beta, false, in_check);
+      }
+      if (cache + margin <= a) {
+        if (cache + margin > best) {
+          best = cache + margin;
+          pv[0] = NoMove;
+        }
+        continue;
+      }
+    }
+
+    // History reduction, else material ("Rebel") reduction.
+    bool reduced = false;
+    if (p.history_pruning && !in_check && node_type != NodeTypePv && depth >= 3 &&
+        searched >= 3 && !extended && f.sort.history_value < p.history_threshold) {
+      reduced = true;
+    } else if (p.rebel_reductions && !in_check && !extended && depth >= 3 &&
+               node_type != NodeTypePv && quiet) {
+      static constexpr int RebelMargin[10] = {0, 0, 0, 500, 600, 700, 800, 900, 1000, 1600};
+      const int margin = RebelMargin[std::min(depth, 9)];
+      if (cache == EvalNotComputed) cache = material_balance(board);
+      reduced = a > cache + margin;
+    }
+    if (reduced) nd--;
+    SearchStack[height].searched_short = reduced;
+
+    move_do(board, move, &f.undo);
+    int v;
+    if (node_type != NodeTypePv || best == NoValue) {
+      v = -alpha_beta_search(board, -beta, -a, nd, height + 1, f.child_pv, -node_type);
+    } else {
+      // Principal variation search: a zero-window scout, the full window when it beats alpha.
+      v = -alpha_beta_search(board, -a - 1, -a, nd, height + 1, f.child_pv, NodeTypeCut);
+      if (v > a) v = -alpha_beta_search(board, -beta, -a, nd, height + 1, f.child_pv, NodeTypePv);
+    }
+    // Re-search of a reduced move.
+    if (reduced && (p.history_research_on_beta ? v >= beta : v > a)) {
+      SearchStack[height].searched_short = false;
+      v = -alpha_beta_search(board, -beta, -a, nd + 1, height + 1, f.child_pv, -node_type);
+    }
+    move_undo(board, move, &f.undo);
+    f.searched_moves[searched] = uint16_t(move);
+
+    if (v > best) {
+      pv_cat(pv, f.child_pv, move);
+      best = v;
+      if (v > a) {
+        SearchStack[height].raising_move = move;
+        best_move = move;
+        if (v >= beta) {
+          searched++;
+          break;
+        }
+        a = v;
+      }
+    }
+    searched++;
+    if (node_type == NodeTypeCut) node_type = NodeTypeAll;
+  }
+
+  // No legal move: mate or stalemate.
+  if (best == NoValue) return in_check ? height - ValueLimit : ValueDraw;
+
+  record_best_move(board, best_move, best, beta, depth, height, f.searched_moves, searched);
+  store_result(board, best_move, depth, height, best, alpha, beta);
+  return best;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quiescence search
+
+// A lone king in a corner with every neighbouring square taken or attacked is stalemated.
+static bool lone_king_is_stalemated(const board_t * board) {
+  const int me = board->side_to_move;
+  if (board->piece_count[me] != 1 || board->pawn_count[me] != 0) return false;
+  const int king = board_king(board, me);
+  if (king != A1 && king != H1 && king != A8 && king != H8) return false;
+  const int opp = colour_opp(me);
+  for (const int * inc = KingInc; *inc != 0; inc++) {
+    const int to = king + *inc;
+    const int cell = board->cells[to];
+    if ((cell == CellEmpty || piece_is_colour(cell, opp)) && !is_attacked(board, to, opp)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Optimistic value of a capture for delta pruning, or ValueLimit when it is never pruned.
+static int delta_value(int move, const board_t * board, int base) {
+  const int captured = move_capture(move, board);
+  if (piece_is_queen(captured)) return ValueLimit;
+  const int rank = square_rank(move_to(move)) ^ RankMask[board->side_to_move];
+  if (piece_is_pawn(captured) && rank < Rank3) return ValueLimit;  // a pawn about to promote
+  if (move_is_en_passant(move)) return base + ValuePawn;
+  return base + ValuePiece[board->cells[move_to(move)]];
+}
+
+int quiescence_search(board_t * board, int alpha, int beta, int depth, int height, uint16_t pv[]) {
+  const search_param_t & p = SearchParam;
+  node_enter(height, pv);
+
+  if (board_is_repetition(board)) return ValueDraw;
+
+  int value;
+  if (mate_distance_cut(board, height, &alpha, &beta, &value)) return value;
+
+  attack_t attack;
+  attack_set(&attack, board);
+  const bool in_check = attack.checker_count != 0;
+
+  if (height >= HeightLimit) return eval(board, alpha, beta, false, false);
+
+  // Evasions cost no check depth.
+  if (in_check) depth++;
+
+  int best = NoValue;
+  int a = alpha;
+  int base = ValueLimit;  // delta-pruning base; ValueLimit prunes nothing
+  if (!in_check) {
+    if (lone_king_is_stalemated(board)) return ValueDraw;
+    // Stand pat.
+    const int v = eval(board, alpha, beta, true, false);
+    if (v > alpha) {
+      if (v >= beta) return v;
+      a = v;
+    }
+    best = v;
+    if (p.delta_pruning) base = v + p.delta_margin;
+  }
+
+  sort_t sort;
+  uint16_t child_pv[PvSize];
+  undo_t undo;
+  sort_init_qs(&sort, board, &attack, depth >= p.qs_check_depth_limit);
+  const bool no_delta = in_check || alpha + 1 != beta;
+
+  for (int move = sort_next_qs(&sort); move != NoMove; move = sort_next_qs(&sort)) {
+    SearchStack[height].move_tried = move;
+
+    // Delta pruning: skip a capture that cannot raise alpha even with the margin.
+    if (p.delta_pruning && !no_delta && !move_is_pawn_push_far(move, board)) {
+      const int optimistic = delta_value(move, board, base);
+      if (optimistic <= a && !move_is_check(move, board)) {
+        if (optimistic > best) {
+          best = optimistic;
+          pv[0] = NoMove;
+        }
+        continue;
+      }
+    }
+
+    move_do(board, move, &undo);
+    const int v = -quiescence_search(board, -beta, -a, depth - 1, height + 1, child_pv);
+    move_undo(board, move, &undo);
+
+    if (v > best) {
+      pv_cat(pv, child_pv, move);
+      best = v;
+      if (v > a) {
+        SearchStack[height].raising_move = move;
+        if (v >= beta) return v;
+        a = v;
+      }
+    }
+  }
+
+  // In check without an evasion: checkmated.
+  if (best == NoValue) return height - ValueLimit;
+  return best;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Root search
+
+void store_pv_in_trans(const uint16_t pv[], board_t * board) {
+  const int move = pv[0];
+  if (move == NoMove || move == NullMove) return;
+  undo_t undo;
+  move_do(board, move, &undo);
+  store_pv_in_trans(pv + 1, board);
+  move_undo(board, move, &undo);
+  trans_store(&Trans, board->position_key, move, PvStoreDepth, NoBoundLower, NoBoundUpper);
+}
+
+// The move is owned by a better line already.
+static bool root_move_taken(int move, int line) {
+  for (int j = 0; j < line; j++) {
+    if (SearchBest[j].pv[0] == move) return true;
+  }
+  return false;
+}
+
+static void root_announce(int move, int index, int depth, int count) {
+  search_root_t & root = SearchRoot;
+  root.iteration_depth = depth;
+  root.current_move = move;
+  root.current_index = index;
+  root.move_total = count;
+  search_update_root();
+}
+
+static void root_record_line(int line, int move, int v, int a, int b, int depth,
+                             const uint16_t child_pv[]) {
+  search_best_t & best = SearchBest[line];
+  best.move = move;
+  best.value = v;
+  best.bound = v <= a ? BoundUpper : v >= b ? BoundLower : BoundExact;
+  best.depth = depth;
+  pv_cat(best.pv, child_pv, move);
+  SearchStack[0].raising_move = move;
+  search_update_best();
+}
+
+int search_full_root(list_t * list, board_t * board, int depth, int exact_all) {
+  const int line = SearchCurrent.multipv_index;
+  const int prev = SearchBest[line].value;
+  const bool aspiration = prev != 0 && SearchInput.multipv_last == 0;
+  int lo0 = aspiration ? prev - AspirationWindow : -ValueLimit;
+  int a = lo0;
+  const int b = aspiration ? prev + AspirationWindow : ValueLimit;
+
+  SearchStack[0] = search_stack_t{};
+  SearchCurrent.nodes++;
+  SearchInfo.poll_countdown--;
+
+  if (line == 0) {
+    for (int i = 0; i < list->count; i++) list->scores[i] = int16_t(NoValue);
+  }
+  int best = NoValue;
+  const bool root_in_check = board_is_check(board);
+  const bool single_reply = root_in_check && list->count == 1;
+  uint16_t child_pv[PvSize];
+  undo_t undo;
+
+  for (int i = 0; i < list->count; i++) {
+    const int move = list->moves[i];
+    if (line > 0 && root_move_taken(move, line)) continue;
+    SearchStack[0].move_tried = move;
+    root_announce(move, i, depth, list->count);
+    const int nd = child_depth(depth, move, board, single_reply, true, 0);
+
+    move_do(board, move, &undo);
+    int v;
+    if (exact_all || best == NoValue) {
+      v = -alpha_beta_search(board, -b, -a, nd, 1, child_pv, NodeTypePv);
+      if (v <= a) {
+        v = -alpha_beta_search(board, -b, ValueLimit, nd, 1, child_pv, NodeTypePv);
+        lo0 = -ValueLimit;
+      } else if (v >= b) {
+        v = -alpha_beta_search(board, -ValueLimit, -a, nd, 1, child_pv, NodeTypePv);
+      }
+    } else {
+      v = -alpha_beta_search(board, -a - 1, -a, nd, 1, child_pv, NodeTypeCut);
+      if (v > a) {
+        // About to replace the best move: a pending time stop waits for the result.
+        SearchRoot.best_changed = true;
+        SearchRoot.easy_move = false;
+        SearchRoot.stop_pending = false;
+        search_update_root();
+        v = -alpha_beta_search(board, -b, -a, nd, 1, child_pv, NodeTypePv);
+      }
+    }
+    move_undo(board, move, &undo);
+
+    list->scores[i] = int16_t(v <= a ? lo0 : v >= b ? b : v);
+    if (v > best && (best == NoValue || v > a)) root_record_line(line, move, v, a, b, depth, child_pv);
+    if (v > best) {
+      best = v;
+      if (v > a && !exact_all) a = v;
+      if (v >= b) break;
+    }
+  }
+
+  list_sort(list);
+
+  // Keep the principal variation in the table for the next iteration.
+  const int first = SearchBest[line].pv[0];
+  if (lo0 < best && best < b && first != NoMove && first != NullMove) {
+    move_do(board, first, &undo);
+    store_pv_in_trans(SearchBest[line].pv + 1, board);
+    move_undo(board, first, &undo);
+    trans_store(&Trans, board->position_key, first, PvStoreDepth, NoBoundLower, NoBoundUpper);
+  }
+  return best;
+}
