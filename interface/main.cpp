@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "interface/bench.h"
+#include "interface/book.h"
 #include "interface/option.h"
 #include "interface/uci.h"
 #include "interface/util.h"
@@ -33,7 +34,7 @@ int main(int argc, char* argv[]) {
   random_init();
   hash_init();
   trans_init(&Trans);
-  // book_init follows trans_init.
+  book_init();
 
   // "salvex bench [N]" runs the bench and exits, as test frameworks run engines.
   if (argc >= 2 && std::strcmp(argv[1], "bench") == 0) {

@@ -12,6 +12,7 @@
 #include "eval/pawn.h"
 #include "eval/pst.h"
 #include "interface/bench.h"
+#include "interface/book.h"
 #include "interface/option.h"
 #include "interface/util.h"
 #include "movegen/move_do.h"
@@ -294,6 +295,7 @@ void ensure_initialised() {
   init_done = true;
   // In this order: the opening book (when "OwnBook" is set), the transposition table (sized by
   // "Hash"), then pawn_init, pawn_alloc, material_init, material_alloc, pst_init, eval_init.
+  if (option_get_bool("OwnBook")) book_open(option_get_string("BookFile"));
   trans_alloc(&Trans);
   pawn_init();
   pawn_alloc();

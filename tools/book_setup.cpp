@@ -1,0 +1,21 @@
+#include "tools/book_setup.h"
+
+#include "movegen/attack.h"
+#include "movegen/move_do.h"
+#include "position/hash.h"
+#include "position/piece.h"
+#include "position/rank_bits.h"
+#include "position/square.h"
+#include "position/value.h"
+
+// Same order as the engine's start-up.
+void book_setup_tables() {
+    square_init();
+    piece_init();
+    pawn_init_bit();
+    value_init();
+    vector_init();
+    attack_init();
+    move_do_init();
+    hash_init();
+}
