@@ -8,15 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "interface/book.h"
 #include "interface/option.h"
 #include "interface/uci.h"
 #include "interface/util.h"
 #include "movegen/attack.h"
+#include "movegen/move_do.h"
 #include "position/hash.h"
 #include "position/piece.h"
 #include "position/rank_bits.h"
 #include "position/square.h"
 #include "position/value.h"
+#include "search/trans.h"
 
 // The write end of the engine's input pipe, held open so that an empty pipe means "no input
 // yet" to the poll rather than end of input (which would end the process).
@@ -30,6 +33,7 @@ constexpr size_t InputMax = PipeSize / 2;
 constexpr int GoDepth = 2;
 constexpr int PerftDepthMax = 2;
 constexpr int HashMax = 8;
+constexpr int HashSize = 4;  // megabytes, the smallest table
 
 void fuzz_tables_init() {
   static bool done = false;
@@ -41,8 +45,11 @@ void fuzz_tables_init() {
   value_init();
   vector_init();
   attack_init();
+  move_do_init();
   random_init();
   hash_init();
+  trans_init(&Trans);
+  book_init();
 }
 
 void fuzz_engine_start() {
@@ -79,9 +86,13 @@ static void input_drain() {
 
 void fuzz_engine_reset() {
   search_running = hold_bestmove = bestmove_pending = false;
+  // The transposition table is emptied for every input, so that runs repeat exactly; it is
+  // re-allocated only when the last input changed its size.
+  const bool resize = option_get_int("Hash") != HashSize;
   for (option_entry* row = OptionTable; row->name != nullptr; row++) option_set(row->name, row->default_text);
-  // A small table, re-allocated and so cleared for every input: runs repeat exactly.
-  fuzz_engine_run("setoption name Hash value 4\nposition startpos\n");
+  option_set("Hash", std::to_string(HashSize).c_str());
+  fuzz_engine_run(std::string(resize ? "setoption name Hash value " + std::to_string(HashSize) : "ucinewgame") +
+                  "\nposition startpos\n");
 }
 
 // The command word as the dispatcher sees it: up to the first NUL, without a final CR.

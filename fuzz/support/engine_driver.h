@@ -6,7 +6,7 @@
 
 #include <string>
 
-// The constant tables, built in start-up order. Enough for the position model alone.
+// The constant tables, built in start-up order, as main builds them.
 void fuzz_tables_init();
 // Full start-up with the input pipe in place and standard output sent to /dev/null. Runs once.
 void fuzz_engine_start();
