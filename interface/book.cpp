@@ -1,5 +1,6 @@
 #include "interface/book.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
@@ -26,6 +27,10 @@ void book_init() {
 }
 
 void book_open(const char* file_name) {
+  // Only a regular file can be a book: a folder would open but fail at the first read, and
+  // opening a FIFO would block the engine.
+  struct stat info;
+  if (stat(file_name, &info) != 0 || !S_ISREG(info.st_mode)) return;
   book_file = std::fopen(file_name, "rb");
   if (book_file == nullptr) return;
   if (fseeko(book_file, 0, SEEK_END) == -1) {
@@ -110,7 +115,7 @@ static int book_choose(uint64_t key, int64_t first) {
   return chosen;
 }
 
-int book_move(board_t *board) {
+int book_move(board_t* board) {
   int64_t first = book_find(board->position_key);
   if (first < 0) return NoMove;
   int chosen = book_choose(board->position_key, first);

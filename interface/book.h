@@ -35,7 +35,7 @@ void book_close();
 
 // A legal move for the board drawn from its book entries in proportion to their
 // weights, or NoMove.
-int book_move(board_t *board);
+int book_move(board_t* board);
 
 // Number of whole entries in the open book (0 when none is open).
 int64_t book_size();

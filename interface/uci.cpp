@@ -13,6 +13,7 @@
 #include "eval/pst.h"
 #include "interface/bench.h"
 #include "interface/book.h"
+#include "interface/go.h"
 #include "interface/option.h"
 #include "interface/util.h"
 #include "movegen/move_do.h"
@@ -37,11 +38,43 @@ constexpr int LineSize = 65536;
 // Every line the engine writes fits here; a longer one is formatted on the heap.
 constexpr int SendSize = 4096;
 
-// The current position.
+// The current position: the board the next search starts from.
 static board_t* game_board() { return &SearchInput.game_board; }
 
 // Commands that would change the position, the options or the tables are ignored unless idle.
 static bool protocol_is_busy() { return search_running || bestmove_pending; }
+
+static void command_go(char line[]) {
+  if (protocol_is_busy()) return;
+  ensure_initialised();
+  parse_go(line);
+}
+
+// A best move held back after a ponder or infinite search that has ended by itself.
+static void report_pending_bestmove() {
+  report_best_move();
+  bestmove_pending = false;
+}
+
+// The opponent played the expected move: the search now runs under its time limits.
+static void command_ponderhit(char[]) {
+  if (search_running) {
+    SearchInput.until_stop = false;
+    hold_bestmove = false;
+  } else if (bestmove_pending) {
+    report_pending_bestmove();
+  }
+}
+
+// The running search unwinds at its next poll and reports its move.
+static void command_stop(char[]) {
+  if (search_running) {
+    SearchInfo.stop_requested = true;
+    hold_bestmove = false;
+  } else if (bestmove_pending) {
+    report_pending_bestmove();
+  }
+}
 
 static void command_isready(char[]) {
   if (!protocol_is_busy()) ensure_initialised();
@@ -199,11 +232,14 @@ struct command_t {
 // Tested in this order; the first match runs. Lines that match nothing are ignored silently.
 static const command_t Commands[] = {
     {"debug ", true, nullptr},
+    {"go ", true, command_go},
     {"isready", false, command_isready},
+    {"ponderhit", false, command_ponderhit},
     {"position ", true, command_position},
     {"perft ", true, command_perft},
     {"quit", false, command_quit},
     {"setoption ", true, command_setoption},
+    {"stop", false, command_stop},
     {"uci", false, command_uci},
     {"ucinewgame", false, command_ucinewgame},
     {"d", false, command_display},

@@ -27,6 +27,8 @@ TEST(QuietChecks, ComeInTheFixedOrder) {
         {"8/7k/8/8/8/3N4/8/1B2K3 w - - 0 1", {"d3c1", "d3b2", "d3f2", "d3b4", "d3f4", "d3c5", "d3e5"}},
         // A pawn pushing along the uncovered line uncovers nothing.
         {"4k3/8/8/8/4P3/8/8/K3R3 w - - 0 1", {}},
+        // A blocked blocker pawn does not jump: no double push over the knight.
+        {"8/8/8/7k/8/4n3/4P3/3BK3 w - - 0 1", {}},
         // The king as the blocker: only its steps off the rank.
         {"8/8/8/8/8/8/8/R1K4k w - - 0 1", {"c1b2", "c1c2", "c1d2"}},
         // A pawn on its seventh rank would promote: never a source here.

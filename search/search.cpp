@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "interface/book.h"
 #include "interface/option.h"
 #include "interface/uci.h"
 #include "movegen/move_legal.h"
@@ -257,6 +258,21 @@ static void iterate() {
   }
 }
 
+// Opening book: a book move becomes the whole result (value 1, exact, depth 1, a one-move
+// line) and no search runs.
+static bool search_book_move() {
+  const int move = book_move(&SearchInput.game_board);
+  if (move == NoMove) return false;
+  search_best_t & best = SearchBest[0];
+  best.move = move;
+  best.value = 1;
+  best.bound = BoundExact;
+  best.depth = 1;
+  best.pv[0] = uint16_t(move);
+  best.pv[1] = NoMove;
+  return true;
+}
+
 void search() {
   search_current_t & c = SearchCurrent;
   // A fresh clock for every search, book moves included, so the report never shows the
@@ -267,6 +283,8 @@ void search() {
   SearchReport[0] = search_report_t{};
   SearchInput.multipv_last = multipv_option() - 1;
   c.multipv_index = 0;
+
+  if (option_get_bool("OwnBook") && !SearchInput.until_stop && search_book_move()) return;
 
   list_t & moves = SearchInput.root_moves;
   gen_legal_moves(&moves, &SearchInput.game_board);

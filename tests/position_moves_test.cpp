@@ -88,6 +88,18 @@ TEST(PositionMoves, EnPassantThatExposesTheKeyIsRefused) {
     EXPECT_NE(lines[0].find("e5d6"), std::string::npos);
 }
 
+// A game longer than the key history can hold keeps only its newest keys and goes on.
+TEST(PositionMoves, GameLongerThanTheKeyHistoryIsPlayedToTheEnd) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.wait_for("Salvex"));
+    std::string line = "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 990 1 moves";
+    for (int i = 0; i < 1000; i++) line += " g1f3 g8f6 f3g1 f6g8";
+    EXPECT_TRUE(answer(engine, line).empty());
+    const shown_t shown = show(engine);
+    EXPECT_EQ(shown.fen, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 4990 1");
+    EXPECT_EQ(shown.key, "463B96181691FC9C");
+}
+
 TEST(PerftCommand, PrintsEachRootMoveThenTheTotal) {
     EngineProcess engine;
     ASSERT_TRUE(engine.wait_for("Salvex"));

@@ -87,7 +87,8 @@ static void add_position(std::vector<book_entry_t> *entries, uint64_t key,
 
 std::vector<book_entry_t> builder_entries(const book_builder_t &builder) {
     std::vector<book_entry_t> entries;
-    for (const auto &[key, moves] : builder.moves) add_position(&entries, key, moves, builder.min_games);
+    for (const auto &[key, moves] : builder.moves)
+        add_position(&entries, key, moves, builder.min_games);
     std::sort(entries.begin(), entries.end(), [](const book_entry_t &a, const book_entry_t &b) {
         if (a.key != b.key) return a.key < b.key;
         if (a.weight != b.weight) return a.weight > b.weight;

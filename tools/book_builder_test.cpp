@@ -50,7 +50,8 @@ std::map<std::string, int> book_moves(const std::string &path, const board_t &bo
     book_close();
     book_open(path.c_str());
     std::map<std::string, int> moves;
-    for (int64_t index = book_find(board.position_key); index >= 0 && index < book_size(); index++) {
+    for (int64_t index = book_find(board.position_key); index >= 0 && index < book_size();
+         index++) {
         book_entry_t entry;
         read_entry(&entry, index);
         if (entry.key != board.position_key) break;
@@ -82,9 +83,10 @@ class BookBuilderTest : public ::testing::Test {
 
 TEST_F(BookBuilderTest, RoundTripKeepsOnlyTheGamesMovesWithResultWeights) {
     book_builder_t builder;
-    EXPECT_TRUE(add_games(&builder, "1. e4 e5 2. Nf3 1-0\n"
-                                    "1. e4 c5 0-1\n"
-                                    "[Result \"1/2-1/2\"]\n1. d4 d5 *\n")
+    EXPECT_TRUE(add_games(&builder,
+                          "1. e4 e5 2. Nf3 1-0\n"
+                          "1. e4 c5 0-1\n"
+                          "[Result \"1/2-1/2\"]\n1. d4 d5 *\n")
                     .empty());
     const std::string path = write_book(builder);
     // White won with e4 once (3) and lost with it once (1); d4 drew (2).
@@ -113,11 +115,12 @@ TEST_F(BookBuilderTest, CastlingIsTheKingsTwoSquareMoveAndPromotionsKeepTheirPie
 
 TEST_F(BookBuilderTest, BrokenGamesAreSkippedWhole) {
     book_builder_t builder;
-    const std::vector<std::string> reasons = add_games(&builder,
-                                                       "1. d4 d5 *\n"
-                                                       "1. c4 e5 2. Ke3 *\n"        // illegal king move
-                                                       "1. f4 e5 2. f5 Nc6 3. Qh9 *\n"  // unreadable
-                                                       "[FEN \"8/8/8/8/8/8/8/K1k5 w - - 0 1\"]\n1. Kb1 *\n");
+    const std::vector<std::string> reasons =
+        add_games(&builder,
+                  "1. d4 d5 *\n"
+                  "1. c4 e5 2. Ke3 *\n"            // illegal king move
+                  "1. f4 e5 2. f5 Nc6 3. Qh9 *\n"  // unreadable
+                  "[FEN \"8/8/8/8/8/8/8/K1k5 w - - 0 1\"]\n1. Kb1 *\n");
     ASSERT_EQ(reasons.size(), 3u);
     EXPECT_NE(reasons[0].find("2. Ke3"), std::string::npos) << reasons[0];
     EXPECT_NE(reasons[1].find("3. Qh9"), std::string::npos) << reasons[1];

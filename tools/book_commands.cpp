@@ -1,5 +1,7 @@
 #include "tools/book_commands.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -33,7 +35,8 @@ static bool parse_count(const std::string &text, int low, int high, int *value) 
 static bool read_pgn_file(book_builder_t *builder, const std::string &path) {
     std::FILE *file = std::fopen(path.c_str(), "r");
     if (file == nullptr) {
-        std::fprintf(stderr, "salvex-book: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "salvex-book: cannot open %s: %s\n", path.c_str(),
+                     std::strerror(errno));
         return false;
     }
     pgn_reader_t reader;
@@ -44,8 +47,8 @@ static bool read_pgn_file(book_builder_t *builder, const std::string &path) {
         std::string reason;
         if (!builder_add_game(builder, game, &reason)) {
             builder->games_skipped++;
-            std::fprintf(stderr, "salvex-book: %s: game %d skipped: %s\n", path.c_str(), game.number,
-                         reason.c_str());
+            std::fprintf(stderr, "salvex-book: %s: game %d skipped: %s\n", path.c_str(),
+                         game.number, reason.c_str());
         }
     }
     const bool ok = !std::ferror(file);
@@ -78,7 +81,8 @@ int command_make(const std::vector<std::string> &args) {
         }
     }
     if (out.empty() || inputs.empty()) {
-        return usage_error("usage: salvex-book make --out FILE [--max-ply N] [--min-games K] INPUT...");
+        return usage_error(
+            "usage: salvex-book make --out FILE [--max-ply N] [--min-games K] INPUT...");
     }
     for (const std::string &input : inputs) {
         if (!read_pgn_file(&builder, input)) return 1;
@@ -144,7 +148,8 @@ static void list_entries(board_t *board) {
     gen_legal_moves(&legal, board);
     for (const book_entry_t &entry : entries) {
         bool is_legal = false;
-        for (int i = 0; i < legal.count; i++) is_legal |= (legal.moves[i] & 0x0FFF) == (entry.move & 0x0FFF);
+        for (int i = 0; i < legal.count; i++)
+            is_legal |= (legal.moves[i] & 0x0FFF) == (entry.move & 0x0FFF);
         std::printf("%-6s weight %5d %6.2f%%%s\n", book_move_text(entry.move).c_str(), entry.weight,
                     total > 0 ? 100.0 * entry.weight / double(total) : 0.0,
                     is_legal ? "" : "  (not a legal move here)");
@@ -161,18 +166,26 @@ int command_probe(const std::vector<std::string> &args) {
             fen = args[++i];  // a FEN given in several words is joined again
             while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) fen += " " + args[++i];
         } else if (args[i] == "--moves") {
-            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) moves.push_back(args[++i]);
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
+                moves.push_back(args[++i]);
         } else {
             return usage_error("usage: salvex-book probe --book FILE [--fen FEN | --moves UCI...]");
         }
     }
-    if (book.empty()) return usage_error("usage: salvex-book probe --book FILE [--fen FEN | --moves UCI...]");
+    if (book.empty())
+        return usage_error("usage: salvex-book probe --book FILE [--fen FEN | --moves UCI...]");
     std::FILE *check = std::fopen(book.c_str(), "rb");
     if (check == nullptr) {
-        std::fprintf(stderr, "salvex-book: cannot open %s: %s\n", book.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "salvex-book: cannot open %s: %s\n", book.c_str(),
+                     std::strerror(errno));
         return 1;
     }
     std::fclose(check);
+    struct stat info;
+    if (stat(book.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fprintf(stderr, "salvex-book: %s is not a book file\n", book.c_str());
+        return 1;
+    }
     board_t board;
     board_from_fen(&board, fen.c_str());
     if (!play_moves(&board, moves)) return 1;

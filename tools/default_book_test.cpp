@@ -25,7 +25,8 @@ std::string default_book_path() {
 // The position's book moves as UCI squares, in file order (largest weight first).
 std::vector<std::string> book_replies(board_t *board) {
     std::vector<std::string> moves;
-    for (int64_t index = book_find(board->position_key); index >= 0 && index < book_size(); index++) {
+    for (int64_t index = book_find(board->position_key); index >= 0 && index < book_size();
+         index++) {
         book_entry_t entry;
         read_entry(&entry, index);
         if (entry.key != board->position_key) break;
@@ -40,7 +41,8 @@ class DefaultBookTest : public ::testing::Test {
   protected:
     void SetUp() override {
         tables_init();
-        if (book_file_read(default_book_path()).empty()) GTEST_SKIP() << "no default book was built";
+        if (book_file_read(default_book_path()).empty())
+            GTEST_SKIP() << "no default book was built";
         book_close();
         book_open(default_book_path().c_str());
     }

@@ -21,7 +21,8 @@ struct run_t {
 run_t run_tool(const std::string &args) {
     const std::string out = book_temp_path("stdout.txt");
     const std::string err = book_temp_path("stderr.txt");
-    const std::string command = std::string(SALVEX_BOOK_TOOL) + " " + args + " >" + out + " 2>" + err;
+    const std::string command =
+        std::string(SALVEX_BOOK_TOOL) + " " + args + " >" + out + " 2>" + err;
     const int raw = std::system(command.c_str());
     run_t result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, book_file_read(out), {}};
     std::istringstream lines(book_file_read(err));
@@ -35,7 +36,9 @@ std::string write_text(const std::string &name, const std::string &text) {
     return path;
 }
 
-bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
 
 const char *const Games =
     "[Event \"one\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 1-0\n\n"
@@ -57,7 +60,8 @@ TEST(BookTool, MakeSkipsBrokenGamesWithOneMessageEach) {
     EXPECT_TRUE(contains(make.err_lines[1], pgn) && contains(make.err_lines[1], "game 4") &&
                 contains(make.err_lines[1], "5. Qx3"))
         << make.err_lines[1];
-    EXPECT_TRUE(contains(make.out, "read 4 games (2 skipped) and 6 positions; wrote 6 entries")) << make.out;
+    EXPECT_TRUE(contains(make.out, "read 4 games (2 skipped) and 6 positions; wrote 6 entries"))
+        << make.out;
 }
 
 TEST(BookTool, ProbeListsTheBooksMovesWithWeightsAndShares) {
@@ -94,6 +98,7 @@ TEST(BookTool, FailedRunsLeaveTheOldBookAndSayWhy) {
         {"unknown option", "make --out " + book + " --fast " + pgn, 2},
         {"no command", "", 2},
         {"missing book", "probe --book " + book_temp_path("none.bin"), 1},
+        {"folder as book", "probe --book " + ::testing::TempDir(), 1},
         {"illegal probe move", "probe --book " + book + " --moves e2e5", 1},
     };
     for (const Case &c : cases) {

@@ -11,11 +11,11 @@
 
 // What a SAN text asks for; -1 in a field means "not given".
 struct san_query_t {
-    int order = 0;      // PieceOrder of the moving man (pawn 0 ... king 5)
+    int order = 0;  // PieceOrder of the moving man (pawn 0 ... king 5)
     int to = NoSquare;
     int from_file = -1;
     int from_rank = -1;
-    int promote = -1;   // promotion index: knight 0, bishop 1, rook 2, queen 3
+    int promote = -1;      // promotion index: knight 0, bishop 1, rook 2, queen 3
     int castle_file = -1;  // FileG or FileC for castling
 };
 
@@ -54,7 +54,8 @@ static bool parse_move(std::string san, san_query_t *query) {
     }
     // Promotion: "e8=Q", or "e8Q" as some writers put it.
     if (query->order == 0 && san.size() >= 3 && promote_letter_index(san.back()) >= 0 &&
-        (san[san.size() - 2] == '=' || (san[san.size() - 2] >= '1' && san[san.size() - 2] <= '8'))) {
+        (san[san.size() - 2] == '=' ||
+         (san[san.size() - 2] >= '1' && san[san.size() - 2] <= '8'))) {
         query->promote = promote_letter_index(san.back());
         san.pop_back();
         if (san.back() == '=') san.pop_back();
@@ -79,13 +80,15 @@ static bool parse_move(std::string san, san_query_t *query) {
 static bool move_fits(int move, const san_query_t &query, const board_t *board) {
     const int from = move_from(move);
     const int to = move_to(move);
-    if (query.castle_file != -1) return move_is_castle(move) && square_file(to) == query.castle_file;
+    if (query.castle_file != -1)
+        return move_is_castle(move) && square_file(to) == query.castle_file;
     if (move_is_castle(move) || to != query.to) return false;
     if (PieceOrder[board->cells[from]] != query.order) return false;
     if (query.from_file != -1 && square_file(from) != query.from_file) return false;
     if (query.from_rank != -1 && square_rank(from) != query.from_rank) return false;
     // A pawn named without its file moves straight ahead; captures always name the file.
-    if (query.order == 0 && query.from_file == -1 && square_file(from) != square_file(to)) return false;
+    if (query.order == 0 && query.from_file == -1 && square_file(from) != square_file(to))
+        return false;
     if (move_is_promote(move)) return move_promote_index(move) == query.promote;
     return query.promote == -1;
 }

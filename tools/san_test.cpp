@@ -16,12 +16,12 @@ struct SanCase {
 
 const char *const Start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const char *const Castles = "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1";
-const char *const Knights = "4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1";        // Nb1 and Nf1 both reach d2
-const char *const TwoRooks = "4k3/8/8/8/R7/8/8/R3K3 w - - 0 1";        // Ra1 and Ra4 both reach a2, a3
-const char *const Promote = "3r2k1/4P3/8/8/8/8/8/4K3 w - - 0 1";      // e7e8 or e7xd8
+const char *const Knights = "4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1";   // Nb1 and Nf1 both reach d2
+const char *const TwoRooks = "4k3/8/8/8/R7/8/8/R3K3 w - - 0 1";   // Ra1 and Ra4 both reach a2, a3
+const char *const Promote = "3r2k1/4P3/8/8/8/8/8/4K3 w - - 0 1";  // e7e8 or e7xd8
 const char *const EnPassant = "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1";
-const char *const Pinned = "4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1";       // the knight on e2 is pinned
-const char *const PawnsBoth = "4k3/8/8/8/2P1P3/8/8/4K3 w - - 0 1";    // c4 and e4 can take on d5
+const char *const Pinned = "4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1";   // the knight on e2 is pinned
+const char *const OnePawn = "4k3/8/8/3p4/2P5/8/8/4K3 w - - 0 1";  // c4 can take on d5
 const char *const PawnsBothTarget = "4k3/8/8/3p4/2P1P3/8/8/4K3 w - - 0 1";
 
 const SanCase SanCases[] = {
@@ -38,7 +38,7 @@ const SanCase SanCases[] = {
     {Castles, "O-O", "e1g1"},
     {Castles, "0-0", "e1g1"},
     {Castles, "O-O-O", "e1c1"},
-    {Castles, "Kg1", "none"},  // castling is only written as castling
+    {Castles, "Kg1", "none"},   // castling is only written as castling
     {TwoRooks, "Ra3", "none"},  // ambiguous
     {TwoRooks, "R1a3", "a1a3"},
     {TwoRooks, "R4a3", "a4a3"},
@@ -62,8 +62,8 @@ const SanCase SanCases[] = {
     {PawnsBothTarget, "cxd5", "c4d5"},
     {PawnsBothTarget, "exd5", "e4d5"},
     {PawnsBothTarget, "xd5", "none"},
-    {PawnsBoth, "d5", "none"},  // a pawn named without its file only moves straight
-    {PawnsBoth, "c5", "c4c5"},
+    {OnePawn, "d5", "none"},  // a pawn named without its file only moves straight
+    {OnePawn, "c5", "c4c5"},
 };
 
 }  // namespace

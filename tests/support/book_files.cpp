@@ -13,7 +13,8 @@ std::string book_temp_path(const std::string &name) {
 }
 
 static void put(std::string *bytes, uint64_t value, int size) {
-    for (int shift = 8 * (size - 1); shift >= 0; shift -= 8) bytes->push_back(char((value >> shift) & 0xFF));
+    for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
+        bytes->push_back(char((value >> shift) & 0xFF));
 }
 
 std::string book_file_write(const std::string &name, const std::vector<crafted_entry_t> &entries,

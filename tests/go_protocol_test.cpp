@@ -1,0 +1,342 @@
+// The engine searching under a GUI: go and its limits, stop, ponder, the commands that arrive
+// during a search, and the bestmove line. Every test drives the real binary through pipes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/engine_process.h"
+#include "tests/support/game_record.h"
+#include "tests/support/uci_search.h"
+
+namespace {
+
+// Time the engine may take beyond its limit: the poll interval, the pipes and a loaded machine.
+constexpr double Grace = 1.0;
+
+const char* const Kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+const char* const Mated = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
+const char* const Stalemated = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+const char* const OneReply = "R6k/8/5K2/8/8/8/8/8 b - - 0 1";  // only Kh7
+
+// An engine that has answered readyok, so the lazy initialisation lies behind it. It plays
+// without a book, so that every go searches, whatever book file lies around.
+std::unique_ptr<EngineProcess> ready_engine(const std::vector<std::string>& commands = {}) {
+  auto engine = std::make_unique<EngineProcess>();
+  engine->send("setoption name OwnBook value false");
+  for (const std::string& command : commands) engine->send(command);
+  sync(*engine);
+  return engine;
+}
+
+std::string position_of(const std::string& fen) {
+  return fen == "startpos" ? "position startpos" : "position fen " + fen;
+}
+
+// The bestmove of a search is legal in the searched position, and so is its ponder move after it.
+void expect_legal_answer(const std::string& fen, const BestMoveLine& best) {
+  GameRecord game(fen);
+  ASSERT_TRUE(game.play(best.move)) << best.move << " in " << fen;
+  if (!best.ponder.empty()) {
+    EXPECT_TRUE(game.is_legal(best.ponder)) << best.ponder << " after " << best.move;
+  }
+}
+
+// Depths announced by "info depth N" lines (the line opening an iteration).
+std::vector<int> iteration_depths(const std::vector<std::string>& lines) {
+  std::vector<int> depths;
+  for (const std::string& line : lines) {
+    if (starts_with(line, "info depth ") && line.find(" seldepth ") == std::string::npos)
+      depths.push_back(info_int(line, "depth"));
+  }
+  return depths;
+}
+
+std::vector<int> one_to(int n) {
+  std::vector<int> depths;
+  for (int d = 1; d <= n; d++) depths.push_back(d);
+  return depths;
+}
+
+struct DepthCase {
+  const char* fen;
+  std::vector<std::string> options;
+  const char* go;
+  int last_depth;
+};
+
+void PrintTo(const DepthCase& c, std::ostream* out) { *out << c.go << " in " << c.fen; }
+
+class GoDepth : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(GoDepth, SearchesEachIterationUpToTheLimitAndAnswersALegalMove) {
+  const DepthCase& c = GetParam();
+  std::vector<std::string> setup = c.options;
+  setup.push_back(position_of(c.fen));
+  auto engine = ready_engine(setup);
+  const SearchOutput out = run_go(*engine, c.go);
+  ASSERT_TRUE(out.answered);
+  EXPECT_EQ(iteration_depths(out.lines), one_to(c.last_depth));
+  EXPECT_GE(count_prefix(out.lines, "info multipv 1 depth " + std::to_string(c.last_depth) + " "), 1);
+  expect_legal_answer(c.fen, out.best);
+  EXPECT_EQ(count_prefix(sync(*engine), "bestmove"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GoDepth,
+    ::testing::Values(DepthCase{"startpos", {}, "go depth 4", 4},
+                      DepthCase{Kiwipete, {}, "go depth 3", 3},
+                      DepthCase{"4k3/1P6/8/8/8/8/6p1/4K3 b - - 0 1", {}, "go depth 5", 5},
+                      DepthCase{"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", {}, "go depth 3", 3},
+                      DepthCase{"startpos", {"setoption name Search Depth value 2"}, "go depth 6", 2},
+                      DepthCase{"startpos", {}, "go mate 2", 3},
+                      DepthCase{"startpos", {}, "go depth 0", 1},
+                      // A forced reply is searched to depth 4 only, whatever the limits.
+                      DepthCase{OneReply, {}, "go depth 9", 4},
+                      DepthCase{OneReply, {}, "go movetime 20000", 4}));
+
+TEST(GoMovetime, AnswersCloseToTheMoveTime) {
+  auto engine = ready_engine({"position startpos moves e2e4 c7c5"});
+  const SearchOutput out = run_go(*engine, "go movetime 300");
+  ASSERT_TRUE(out.answered);
+  EXPECT_GE(out.seconds, 0.25);
+  EXPECT_LE(out.seconds, 0.3 + Grace);
+  expect_legal_answer("rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq c6 0 2", out.best);
+}
+
+struct ClockCase {
+  const char* fen;
+  const char* go;
+  double hard;  // the hard budget the line gives
+};
+
+void PrintTo(const ClockCase& c, std::ostream* out) { *out << c.go << " in " << c.fen; }
+
+class GoClock : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(GoClock, AnswersWithinTheHardBudget) {
+  const ClockCase& c = GetParam();
+  auto engine = ready_engine({position_of(c.fen)});
+  const SearchOutput out = run_go(*engine, c.go, c.hard + 10.0);
+  ASSERT_TRUE(out.answered) << c.go;
+  EXPECT_LE(out.seconds, c.hard + Grace) << c.go;
+  expect_legal_answer(c.fen, out.best);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GoClock,
+    ::testing::Values(ClockCase{"startpos", "go wtime 0 btime 0", 0.0},
+                      ClockCase{"startpos", "go wtime -2000 btime -2000", 0.0},
+                      ClockCase{"startpos", "go wtime 900 btime 900 winc 100 binc 100", 0.0},
+                      ClockCase{"startpos", "go wtime 2000 btime 2000 winc -50 binc -50", 0.45},
+                      ClockCase{"startpos", "go wtime 2500 btime 2500 movestogo 1", 1.375},
+                      ClockCase{Kiwipete, "go wtime 3000 btime 3000 movestogo 0", 0.925},
+                      ClockCase{Kiwipete, "go wtime 3000 btime 3000 movestogo -7", 0.925},
+                      ClockCase{Kiwipete, "go wtime 3000 btime 3000 movestogo 99999", 0.925},
+                      ClockCase{Kiwipete, "go wtime 3000 btime 3000 winc 1000 binc 1000 movestogo 3", 1.85},
+                      // Only the clock of the side to move counts.
+                      ClockCase{"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+                                "go wtime 600000 btime 500", 0.0},
+                      ClockCase{"startpos", "go btime 600000 wtime 500", 0.0}));
+
+TEST(GoInfinite, AnswersOnlyAfterStopAndExactlyOnce) {
+  auto engine = ready_engine({"position startpos"});
+  engine->send("go infinite");
+  EXPECT_EQ(count_prefix(lines_during(*engine, 0.5), "bestmove"), 0);
+  const SearchOutput out = run_go(*engine, "stop", Grace);
+  ASSERT_TRUE(out.answered);
+  expect_legal_answer("startpos", out.best);
+  EXPECT_EQ(count_prefix(sync(*engine), "bestmove"), 0);
+}
+
+struct PonderCase {
+  const char* go;
+  const char* release;  // the command that ends pondering
+};
+
+void PrintTo(const PonderCase& c, std::ostream* out) { *out << c.go << ", then " << c.release; }
+
+class GoPonder : public ::testing::TestWithParam<PonderCase> {};
+
+TEST_P(GoPonder, HoldsTheMoveUntilReleased) {
+  const PonderCase& c = GetParam();
+  auto engine = ready_engine({"setoption name Ponder value true", "position fen " + std::string(Kiwipete)});
+  engine->send(c.go);
+  EXPECT_EQ(count_prefix(lines_during(*engine, 0.5), "bestmove"), 0);
+  // The ponder search's limits count from the go, so both releases answer promptly here.
+  const SearchOutput out = run_go(*engine, c.release, 2.0 + Grace);
+  ASSERT_TRUE(out.answered);
+  EXPECT_LE(out.seconds, 1.0 + Grace);
+  expect_legal_answer(Kiwipete, out.best);
+  EXPECT_EQ(count_prefix(sync(*engine), "bestmove"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GoPonder,
+                         ::testing::Values(PonderCase{"go ponder wtime 3000 btime 3000", "ponderhit"},
+                                           PonderCase{"go ponder wtime 3000 btime 3000", "stop"},
+                                           PonderCase{"go ponder movetime 800", "ponderhit"},
+                                           PonderCase{"go ponder", "stop"}));
+
+TEST(GoPonder, PonderhitLeavesTheSearchItsClockBudget) {
+  auto engine = ready_engine({"position startpos"});
+  engine->send("go ponder wtime 20000 btime 20000");  // soft 0.9 s, hard 9 s
+  lines_during(*engine, 0.2);
+  const SearchOutput out = run_go(*engine, "ponderhit", 9.0 + Grace);
+  ASSERT_TRUE(out.answered);
+  EXPECT_GE(out.seconds, 0.1);  // unlike stop it does not end the search at once: 0.9 s are left
+  EXPECT_LE(out.seconds, 9.0 + Grace);
+}
+
+// With no legal move at the root the search ends by itself: a ponder or infinite search still
+// holds its answer back, and the answer is the null move.
+struct NoMoveCase {
+  const char* fen;
+  const char* go;
+  const char* release;  // empty when the go line has no ponder or infinite
+};
+
+void PrintTo(const NoMoveCase& c, std::ostream* out) { *out << c.go << " " << c.release << " in " << c.fen; }
+
+class GoWithoutLegalMove : public ::testing::TestWithParam<NoMoveCase> {};
+
+TEST_P(GoWithoutLegalMove, AnswersTheNullMove) {
+  const NoMoveCase& c = GetParam();
+  auto engine = ready_engine({position_of(c.fen)});
+  if (*c.release) {
+    engine->send(c.go);
+    EXPECT_EQ(count_prefix(lines_during(*engine, 0.5), "bestmove"), 0);
+    EXPECT_EQ(count_prefix(sync(*engine), "bestmove"), 0);
+    engine->send(c.release);
+  } else {
+    engine->send(c.go);
+  }
+  const std::vector<std::string> answer = engine->read_until("bestmove", 5.0);
+  ASSERT_FALSE(answer.empty());
+  EXPECT_EQ(answer.back(), "bestmove 0000");
+  EXPECT_EQ(count_prefix(sync(*engine), "bestmove"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GoWithoutLegalMove,
+                         ::testing::Values(NoMoveCase{Mated, "go depth 3", ""},
+                                           NoMoveCase{Stalemated, "go movetime 200", ""},
+                                           NoMoveCase{Mated, "go wtime 10000 btime 10000", ""},
+                                           NoMoveCase{Mated, "go infinite", "stop"},
+                                           NoMoveCase{Stalemated, "go ponder", "ponderhit"}));
+
+TEST(DuringASearch, IsreadyAndUciAreAnsweredAtOnce) {
+  auto engine = ready_engine({"position startpos"});
+  engine->send("go infinite");
+  lines_during(*engine, 0.2);
+  engine->send("isready");
+  const std::vector<std::string> ready = engine->read_until("readyok", Grace);
+  ASSERT_FALSE(ready.empty());
+  EXPECT_EQ(ready.back(), "readyok");
+  EXPECT_EQ(count_prefix(ready, "bestmove"), 0);
+  engine->send("uci");
+  const std::vector<std::string> uci = engine->read_until("uciok", Grace);
+  ASSERT_FALSE(uci.empty());
+  EXPECT_EQ(uci.back(), "uciok");
+  EXPECT_EQ(count_prefix(uci, "id name Salvex Vorin 1.0 Beta 4bx"), 1);
+  EXPECT_EQ(count_prefix(uci, "bestmove"), 0);
+  const SearchOutput out = run_go(*engine, "stop", Grace);
+  ASSERT_TRUE(out.answered);
+  expect_legal_answer("startpos", out.best);
+}
+
+TEST(DuringASearch, QuitEndsTheEngineWithoutABestMove) {
+  auto engine = ready_engine({"position startpos"});
+  engine->send("go infinite");
+  lines_during(*engine, 0.3);
+  engine->send("quit");
+  EXPECT_EQ(engine->wait_exit(Grace + 2.0), 0);
+  EXPECT_EQ(count_prefix(engine->read_to_end(1.0), "bestmove"), 0);
+}
+
+// Commands that would change the position, the options or the tables have no effect while a
+// search runs or while its answer is held back.
+TEST(DuringASearch, StateChangingCommandsAreIgnored) {
+  const std::string other = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+  auto engine = ready_engine({"position startpos"});
+  engine->send("go infinite");
+  lines_during(*engine, 0.2);
+  for (const std::string& command :
+       {"position fen " + other, std::string("setoption name MultiPV value 3"), std::string("ucinewgame"),
+        std::string("go depth 1"), std::string("go infinite")})
+    engine->send(command);
+  EXPECT_EQ(count_prefix(lines_during(*engine, 0.3), "bestmove"), 0);
+  const SearchOutput stopped = run_go(*engine, "stop", Grace);
+  ASSERT_TRUE(stopped.answered);
+  expect_legal_answer("startpos", stopped.best);
+  EXPECT_EQ(count_prefix(sync(*engine), "bestmove"), 0);
+
+  // The next search still runs on the start position with a single line.
+  const SearchOutput next = run_go(*engine, "go depth 2");
+  ASSERT_TRUE(next.answered);
+  expect_legal_answer("startpos", next.best);
+  EXPECT_EQ(count_prefix(next.lines, "info multipv 2 "), 0);
+}
+
+TEST(WhileAnswerIsHeldBack, StateChangingCommandsAreIgnored) {
+  auto engine = ready_engine({"position fen " + std::string(Mated)});
+  engine->send("go infinite");
+  lines_during(*engine, 0.3);  // the search has ended: no legal move
+  engine->send("position startpos");
+  engine->send("go depth 1");
+  EXPECT_EQ(count_prefix(sync(*engine), "bestmove"), 0);
+  engine->send("stop");
+  const std::vector<std::string> answer = engine->read_until("bestmove", Grace);
+  ASSERT_FALSE(answer.empty());
+  EXPECT_EQ(answer.back(), "bestmove 0000");
+  // Still the mated position: the ignored position command changed nothing.
+  const SearchOutput next = run_go(*engine, "go depth 1");
+  EXPECT_EQ(next.lines.back(), "bestmove 0000");
+}
+
+// A multipv line's score, ordered so that better scores compare greater.
+int comparable_score(const std::string& line) {
+  const int mate = info_int(line, "mate", 0);
+  if (line.find(" score mate ") != std::string::npos) return mate > 0 ? 100000 - mate : -100000 - mate;
+  return info_int(line, "cp", 0);
+}
+
+std::string first_pv_move(const std::string& line) {
+  const size_t at = line.find(" pv ");
+  if (at == std::string::npos) return "";
+  return line.substr(at + 4, line.find(' ', at + 4) - (at + 4));
+}
+
+TEST(MultiPV, PrintsDistinctLinesSortedByScore) {
+  auto engine = ready_engine({"setoption name MultiPV value 3", "position fen " + std::string(Kiwipete)});
+  const SearchOutput out = run_go(*engine, "go depth 4");
+  ASSERT_TRUE(out.answered);
+  std::vector<std::string> rows;
+  for (const std::string& line : out.lines)
+    if (starts_with(line, "info multipv ")) rows.push_back(line);
+  ASSERT_GE(rows.size(), 3u);
+  const std::vector<std::string> last(rows.end() - 3, rows.end());
+  std::set<std::string> firsts;
+  for (int i = 0; i < 3; i++) {
+    EXPECT_EQ(info_int(last[i], "multipv"), i + 1);
+    EXPECT_EQ(info_int(last[i], "depth"), 4);
+    firsts.insert(first_pv_move(last[i]));
+    if (i > 0) {
+      EXPECT_GE(comparable_score(last[i - 1]), comparable_score(last[i]));
+    }
+  }
+  EXPECT_EQ(firsts.size(), 3u);
+  EXPECT_EQ(first_pv_move(last[0]), out.best.move);
+  expect_legal_answer(Kiwipete, out.best);
+}
+
+TEST(GoLine, MissingValueEndsTheEngine) {
+  auto engine = ready_engine({"position startpos"});
+  engine->send("go wtime 1000 btime");
+  EXPECT_EQ(engine->wait_exit(), 1);
+  EXPECT_EQ(engine->error_text(), "parse_go(): missing argument\n");
+}
+
+}  // namespace

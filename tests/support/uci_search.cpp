@@ -1,0 +1,69 @@
+#include "tests/support/uci_search.h"
+
+#include <chrono>
+#include <sstream>
+
+using SteadyClock = std::chrono::steady_clock;
+
+static double seconds_since(SteadyClock::time_point start) {
+  return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
+
+bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+BestMoveLine parse_bestmove(const std::string& line) {
+  std::istringstream in(line);
+  std::string word, move, ponder_word, ponder;
+  BestMoveLine best;
+  if (!(in >> word) || word != "bestmove" || !(in >> move)) return best;
+  best.move = move;
+  if (in >> ponder_word && ponder_word == "ponder") in >> best.ponder;
+  return best;
+}
+
+SearchOutput run_go(EngineProcess& engine, const std::string& go, double timeout) {
+  SearchOutput output;
+  const SteadyClock::time_point start = SteadyClock::now();
+  engine.send(go);
+  output.lines = engine.read_until("bestmove", timeout);
+  output.seconds = seconds_since(start);
+  if (!output.lines.empty() && starts_with(output.lines.back(), "bestmove")) {
+    output.answered = true;
+    output.best = parse_bestmove(output.lines.back());
+  }
+  return output;
+}
+
+std::vector<std::string> lines_during(EngineProcess& engine, double seconds) {
+  std::vector<std::string> lines;
+  const SteadyClock::time_point start = SteadyClock::now();
+  for (double left = seconds; left > 0.0; left = seconds - seconds_since(start)) {
+    auto line = engine.read_line(left);
+    if (!line) break;  // time is up, or the engine has ended
+    lines.push_back(*line);
+  }
+  return lines;
+}
+
+std::vector<std::string> sync(EngineProcess& engine) {
+  engine.send("isready");
+  return engine.read_until("readyok");
+}
+
+int count_prefix(const std::vector<std::string>& lines, const std::string& prefix) {
+  int count = 0;
+  for (const std::string& line : lines) count += starts_with(line, prefix);
+  return count;
+}
+
+int info_int(const std::string& line, const std::string& key, int fallback) {
+  std::istringstream in(line);
+  std::string word;
+  while (in >> word) {
+    if (word == key) {
+      int value;
+      return (in >> value) ? value : fallback;
+    }
+  }
+  return fallback;
+}
