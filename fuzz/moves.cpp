@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string line = std::string("position fen ") + Fens[data[0] % FenCount] + " moves " + moves;
   if (!fuzz_engine_run(line + "\n")) return 0;
   if (!fuzz_board_matches_rebuild(SearchInput.game_board)) std::abort();
-  fuzz_engine_run(fuzz_engine_bound("d\ngo depth 1\n"));
+  fuzz_engine_run(fuzz_engine_bound("d\ngo depth 1\n", 1));
   return 0;
 }

@@ -29,8 +29,7 @@ static int InputWriter = -1;
 constexpr size_t PipeSize = 1 << 20;
 constexpr size_t InputMax = PipeSize / 2;
 
-// Search depth of every fuzzed "go", and the largest perft depth and hash size let through.
-constexpr int GoDepth = 2;
+// The largest perft depth and hash size let through.
 constexpr int PerftDepthMax = 2;
 constexpr int HashMax = 8;
 constexpr int HashSize = 4;  // megabytes, the smallest table
@@ -116,7 +115,7 @@ static bool contains_nocase(const std::string& text, const char word[]) {
   return false;
 }
 
-static std::string bound_line(const std::string& line) {
+static std::string bound_line(const std::string& line, int go_depth) {
   const std::string view = command_view(line);
   if (starts_with(view, "quit") || starts_with(view, "bench")) return "";
   if (starts_with(view, "perft") && std::atoi(view.c_str() + 5) > PerftDepthMax) {
@@ -129,7 +128,7 @@ static std::string bound_line(const std::string& line) {
     }
   }
   if (starts_with(view, "go ")) {
-    std::string session = "setoption name Search Depth value " + std::to_string(GoDepth) + "\n" + line + "\n";
+    std::string session = "setoption name Search Depth value " + std::to_string(go_depth) + "\n" + line + "\n";
     if (view.find("infinite") != std::string::npos || view.find("ponder") != std::string::npos) {
       session += "stop\n";
     }
@@ -138,13 +137,13 @@ static std::string bound_line(const std::string& line) {
   return line + "\n";
 }
 
-std::string fuzz_engine_bound(const std::string& text) {
+std::string fuzz_engine_bound(const std::string& text, int go_depth) {
   std::string session;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    session += bound_line(text.substr(start, end - start));
+    session += bound_line(text.substr(start, end - start), go_depth);
     start = end + 1;
   }
   return session;

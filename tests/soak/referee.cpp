@@ -59,6 +59,9 @@ struct tally_t {
   int wins[2] = {0, 0};  // by engine index
   int draws = 0;
   int faults[FaultCount] = {};
+  int ponder_hits = 0;
+  int ponder_misses = 0;
+  int moves = 0;
 };
 
 double now_seconds() {
@@ -297,9 +300,11 @@ void referee_t::play_game(int index, const std::string& opening) {
     double start = now_seconds();
     if (mover.pondering && mover.ponder_move == moves.back()) {
       mover.pondering = false;
+      tally_.ponder_hits++;
       mover.process->send("ponderhit");
       start = now_seconds();  // the clock runs from the ponder hit
     } else {
+      tally_.ponder_misses += mover.pondering;
       fault = end_ponder(mover);
       if (fault != FaultNone) break;
       board_copy(&mover.search_board, &board);
@@ -325,6 +330,7 @@ void referee_t::play_game(int index, const std::string& opening) {
     move_do(&board, move, &undo);
     moves.push_back(best);
     keys.push_back(board.position_key);
+    tally_.moves++;
 
     const int ponder_move = ponder.empty() ? NoMove : legal_move_from_text(&board, ponder);
     if (!ponder.empty() && ponder_move == NoMove) {
@@ -454,6 +460,7 @@ int main(int argc, char** argv) {
     const tally_t& tally = referee.tally();
     std::printf("games %d: engine 1 won %d, engine 2 won %d, drawn %d\n", tally.games, tally.wins[0], tally.wins[1],
                 tally.draws);
+    std::printf("moves %d, ponder hits %d, ponder misses %d\n", tally.moves, tally.ponder_hits, tally.ponder_misses);
     std::printf("crashes %d, illegal moves %d, time forfeits %d, stalls %d, protocol errors %d\n",
                 tally.faults[FaultCrash], tally.faults[FaultIllegal], tally.faults[FaultForfeit],
                 tally.faults[FaultStall], tally.faults[FaultProtocol]);
