@@ -15,6 +15,7 @@
 #include "position/move.h"
 
 // Offsets are 64-bit (fseeko/off_t), so books of any size are read correctly.
+static_assert(sizeof(off_t) >= 8, "book offsets need a 64-bit off_t");
 static std::FILE* book_file = nullptr;
 static int64_t book_entry_count = 0;
 

@@ -142,6 +142,16 @@ TEST_F(BookTest, ChoosesInProportionToWeight) {
   EXPECT_NEAR(double(e4) / d4, 3.0, 0.4);
 }
 
+TEST_F(BookTest, WeightSumBeyondThirtyOneBitsStaysFair) {
+  // 33000 entries of the largest weight sum to more than 2^31: the running sum must not
+  // wrap, or the last entry would win every draw.
+  std::vector<crafted_entry_t> entries(33000, crafted_entry_t{StartKey, book_code("a2a3"), 65535});
+  entries.push_back({StartKey, 0x031C, 65535});
+  const std::string path = book_file_write("heavy.bin", entries);
+  std::srand(7);
+  for (int i = 0; i < 5; i++) EXPECT_EQ(text(probe(path, StartFen)), "a2a3");
+}
+
 TEST_F(BookTest, ShortFilesHoldOnlyWholeEntries) {
   struct SizeCase {
     const char* what;

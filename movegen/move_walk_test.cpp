@@ -126,7 +126,7 @@ void check_generators(board_t *board, const attack_t &attack) {
     gen_legal_moves(&legal, board);
 
     // Legal moves are exactly the pseudo-legal ones that keep the king safe,
-    // found by making each one.
+    // found by making each one; check detection agrees with making the move.
     std::vector<int> expected;
     for (int i = 0; i < pseudo.count; i++) {
         const int move = pseudo.moves[i];
@@ -136,8 +136,21 @@ void check_generators(board_t *board, const attack_t &attack) {
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(sorted_moves(legal), expected);
+    for (int i = 0; i < legal.count; i++) {
+        EXPECT_EQ(move_is_check(legal.moves[i], board), gives_check_after(board, legal.moves[i]));
+    }
     if (attack.checker_count > 0) {
         EXPECT_EQ(legal_evasion_exist(board, &attack), legal.count > 0);
+        // Evasions miss nothing: every move of gen_moves that gets out of check
+        // (castling never does) is among them.
+        gen_moves(&all, board);
+        std::vector<int> escapes;
+        for (int i = 0; i < all.count; i++) {
+            const int move = all.moves[i];
+            if ((move & MoveKindMask) != MoveKindCastle && !king_attacked_after(board, move)) escapes.push_back(move);
+        }
+        std::sort(escapes.begin(), escapes.end());
+        EXPECT_EQ(sorted_moves(legal), escapes);
         return;
     }
 
@@ -152,12 +165,9 @@ void check_generators(board_t *board, const attack_t &attack) {
     EXPECT_EQ(split, sorted_moves(all));
     EXPECT_EQ(std::adjacent_find(split.begin(), split.end()), split.end());
 
-    // Check detection against making the move. Quiet checks are quiet moves
+    // Quiet checks are quiet moves
     // that check, and include every legal quiet move that checks (a king
     // stepping next to the other king is the one illegal "check" left out).
-    for (int i = 0; i < legal.count; i++) {
-        EXPECT_EQ(move_is_check(legal.moves[i], board), gives_check_after(board, legal.moves[i]));
-    }
     list_t checks;
     gen_quiet_checks(&checks, board);
     for (int i = 0; i < checks.count; i++) {

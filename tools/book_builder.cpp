@@ -47,7 +47,9 @@ bool builder_add_game(book_builder_t *builder, const pgn_game_t &game, std::stri
     const int plies = std::min<int>(int(game.moves.size()), BuilderMaxPly);
     for (int ply = 0; ply < plies; ply++) {
         const std::string &token = game.moves[ply];
-        const int move = san_to_move(token.c_str(), &board);
+        // A NUL byte would cut the text short; no move contains one.
+        const int move =
+            token.find('\0') == std::string::npos ? san_to_move(token.c_str(), &board) : NoMove;
         if (move == NoMove) {
             *bad_move = "illegal or unreadable move " + std::to_string(ply / 2 + 1) +
                         (ply % 2 == 0 ? ". " : "... ") + token;

@@ -120,8 +120,9 @@ TEST_F(BookBuilderTest, BrokenGamesAreSkippedWhole) {
                   "1. d4 d5 *\n"
                   "1. c4 e5 2. Ke3 *\n"            // illegal king move
                   "1. f4 e5 2. f5 Nc6 3. Qh9 *\n"  // unreadable
-                  "[FEN \"8/8/8/8/8/8/8/K1k5 w - - 0 1\"]\n1. Kb1 *\n");
-    ASSERT_EQ(reasons.size(), 3u);
+                  "[FEN \"8/8/8/8/8/8/8/K1k5 w - - 0 1\"]\n1. Kb1 *\n" +
+                      std::string("1. e4\0x *\n", 10));  // a NUL inside a move
+    ASSERT_EQ(reasons.size(), 4u);
     EXPECT_NE(reasons[0].find("2. Ke3"), std::string::npos) << reasons[0];
     EXPECT_NE(reasons[1].find("3. Qh9"), std::string::npos) << reasons[1];
     EXPECT_NE(reasons[2].find("FEN"), std::string::npos) << reasons[2];

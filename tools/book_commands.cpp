@@ -57,6 +57,14 @@ static bool read_pgn_file(book_builder_t *builder, const std::string &path) {
     return ok;
 }
 
+// Number of positions in sorted entries.
+static size_t distinct_keys(const std::vector<book_entry_t> &entries) {
+    size_t count = 0;
+    for (size_t i = 0; i < entries.size(); i++)
+        count += i == 0 || entries[i].key != entries[i - 1].key;
+    return count;
+}
+
 int command_make(const std::vector<std::string> &args) {
     book_builder_t builder;
     std::string out;
@@ -87,6 +95,12 @@ int command_make(const std::vector<std::string> &args) {
     for (const std::string &input : inputs) {
         if (!read_pgn_file(&builder, input)) return 1;
     }
+    // Input without one usable game would only replace a book with an empty one.
+    if (builder.games_read == builder.games_skipped) {
+        std::fprintf(stderr, "salvex-book: no usable game in the input; %s is not written\n",
+                     out.c_str());
+        return 1;
+    }
     const std::vector<book_entry_t> entries = builder_entries(builder);
     std::string error;
     if (!builder_write(entries, out, &error)) {
@@ -96,7 +110,7 @@ int command_make(const std::vector<std::string> &args) {
     std::printf("read %" PRId64 " games (%" PRId64 " skipped) and %" PRId64
                 " positions; wrote %zu entries for %zu positions to %s\n",
                 builder.games_read, builder.games_skipped, builder.positions, entries.size(),
-                builder.moves.size(), out.c_str());
+                distinct_keys(entries), out.c_str());
     return 0;
 }
 

@@ -9,6 +9,10 @@ static const char TokenDelimiters[] = "{}();[]$\"";
 void pgn_open(pgn_reader_t &reader, std::FILE *file) {
     reader = pgn_reader_t{};
     reader.file = file;
+    // A UTF-8 byte order mark, as some editors write, is not part of the first game.
+    const int first = std::getc(file);
+    if (first == 0xEF && std::getc(file) == 0xBB && std::getc(file) == 0xBF) return;
+    if (first != 0xEF) reader.pushed = first;
 }
 
 // Reads one character; *first tells whether it starts a line (for % escape lines).

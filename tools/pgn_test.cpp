@@ -45,6 +45,8 @@ const MoveTextCase MoveTextCases[] = {
     {"result only from the tag", "[Result \"0-1\"]\n1. f3 e5 2. g4 Qh4# *", "f3 e5 g4 Qh4#", "0-1"},
     {"null move token kept so its game is rejected", "1. e4 -- 2. d4 *", "e4 -- d4", "*"},
     {"unterminated comment runs to the end", "1. e4 { never closed e5", "e4", "*"},
+    {"byte order mark before the first game", "\xEF\xBB\xBF[Event \"x\"]\n1. d4 *", "d4", "*"},
+    {"carriage returns", "[Event \"x\"]\r\n\r\n1. e4 e5\r\n2. Nf3 *\r\n", "e4 e5 Nf3", "*"},
 };
 
 }  // namespace

@@ -92,6 +92,8 @@ TEST(BookTool, FailedRunsLeaveTheOldBookAndSayWhy) {
     };
     const std::vector<Case> cases = {
         {"missing input", "make --out " + book + " " + pgn + " " + book_temp_path("none.pgn"), 1},
+        {"no usable game", "make --out " + book + " " + write_text("bad.pgn", "1. e5 *"), 1},
+        {"no game at all", "make --out " + book + " " + write_text("empty.pgn", ""), 1},
         {"no output file", "make " + pgn, 2},
         {"no input", "make --out " + book, 2},
         {"bad ply limit", "make --out " + book + " --max-ply 0 " + pgn, 2},
