@@ -22,6 +22,8 @@ const char* const Kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/
 const char* const Mated = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
 const char* const Stalemated = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 const char* const OneReply = "R6k/8/5K2/8/8/8/8/8 b - - 0 1";  // only Kh7
+const char* const MateInOne = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";  // Ra8
+const char* const MatedInTwoPlies = "7k/8/6K1/8/8/8/8/R7 b - - 0 1";  // Kg8 Ra8
 
 // An engine that has answered readyok, so the lazy initialisation lies behind it. It plays
 // without a book, so that every go searches, whatever book file lies around.
@@ -191,41 +193,44 @@ TEST(GoPonder, PonderhitLeavesTheSearchItsClockBudget) {
   EXPECT_LE(out.seconds, 9.0 + Grace);
 }
 
-// With no legal move at the root the search ends by itself: a ponder or infinite search still
-// holds its answer back, and the answer is the null move.
-struct NoMoveCase {
+// Searches that end by themselves at once: no legal move at the root (the answer is the null
+// move), or a mate that even the deepest iteration resolves in milliseconds. A ponder or
+// infinite search still holds its answer back until stop or ponderhit.
+struct SelfEndingCase {
   const char* fen;
   const char* go;
   const char* release;  // empty when the go line has no ponder or infinite
+  const char* answer;
 };
 
-void PrintTo(const NoMoveCase& c, std::ostream* out) { *out << c.go << " " << c.release << " in " << c.fen; }
+void PrintTo(const SelfEndingCase& c, std::ostream* out) { *out << c.go << " " << c.release << " in " << c.fen; }
 
-class GoWithoutLegalMove : public ::testing::TestWithParam<NoMoveCase> {};
+class SearchEndingByItself : public ::testing::TestWithParam<SelfEndingCase> {};
 
-TEST_P(GoWithoutLegalMove, AnswersTheNullMove) {
-  const NoMoveCase& c = GetParam();
+TEST_P(SearchEndingByItself, AnswersOnceWhenReleased) {
+  const SelfEndingCase& c = GetParam();
   auto engine = ready_engine({position_of(c.fen)});
+  engine->send(c.go);
   if (*c.release) {
-    engine->send(c.go);
     EXPECT_EQ(count_prefix(lines_during(*engine, 0.5), "bestmove"), 0);
     EXPECT_EQ(count_prefix(sync(*engine), "bestmove"), 0);
     engine->send(c.release);
-  } else {
-    engine->send(c.go);
   }
   const std::vector<std::string> answer = engine->read_until("bestmove", 5.0);
   ASSERT_FALSE(answer.empty());
-  EXPECT_EQ(answer.back(), "bestmove 0000");
+  EXPECT_EQ(answer.back(), c.answer);
   EXPECT_EQ(count_prefix(sync(*engine), "bestmove"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GoWithoutLegalMove,
-                         ::testing::Values(NoMoveCase{Mated, "go depth 3", ""},
-                                           NoMoveCase{Stalemated, "go movetime 200", ""},
-                                           NoMoveCase{Mated, "go wtime 10000 btime 10000", ""},
-                                           NoMoveCase{Mated, "go infinite", "stop"},
-                                           NoMoveCase{Stalemated, "go ponder", "ponderhit"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, SearchEndingByItself,
+    ::testing::Values(SelfEndingCase{Mated, "go depth 3", "", "bestmove 0000"},
+                      SelfEndingCase{Stalemated, "go movetime 200", "", "bestmove 0000"},
+                      SelfEndingCase{Mated, "go wtime 10000 btime 10000", "", "bestmove 0000"},
+                      SelfEndingCase{Mated, "go infinite", "stop", "bestmove 0000"},
+                      SelfEndingCase{Stalemated, "go ponder", "ponderhit", "bestmove 0000"},
+                      SelfEndingCase{MateInOne, "go infinite", "stop", "bestmove a1a8"},
+                      SelfEndingCase{MatedInTwoPlies, "go ponder", "ponderhit", "bestmove h8g8 ponder a1a8"}));
 
 TEST(DuringASearch, IsreadyAndUciAreAnsweredAtOnce) {
   auto engine = ready_engine({"position startpos"});
@@ -278,6 +283,21 @@ TEST(DuringASearch, StateChangingCommandsAreIgnored) {
   ASSERT_TRUE(next.answered);
   expect_legal_answer("startpos", next.best);
   EXPECT_EQ(count_prefix(next.lines, "info multipv 2 "), 0);
+}
+
+// A GUI sends stop and the next position and go together: they apply after the answer.
+TEST(DuringASearch, CommandsAfterStopWaitForTheSearchToEnd) {
+  auto engine = ready_engine({"position startpos"});
+  engine->send("go infinite");
+  lines_during(*engine, 0.2);
+  engine->send_raw("stop\nposition startpos moves e2e4\ngo depth 2\n");
+  const std::vector<std::string> first = engine->read_until("bestmove", Grace);
+  ASSERT_FALSE(first.empty());
+  expect_legal_answer("startpos", parse_bestmove(first.back()));
+  const std::vector<std::string> second = engine->read_until("bestmove");
+  ASSERT_FALSE(second.empty());
+  expect_legal_answer("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", parse_bestmove(second.back()));
+  EXPECT_EQ(count_prefix(sync(*engine), "bestmove"), 0);
 }
 
 TEST(WhileAnswerIsHeldBack, StateChangingCommandsAreIgnored) {
