@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/support/board_check.h"
 #include "fuzz/support/engine_driver.h"
 #include "interface/util.h"
 #include "position/board.h"
@@ -18,20 +19,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-// Every derived field agrees with a rebuild from the cells and state fields.
-static bool board_matches_rebuild(const board_t& board) {
-  board_t rebuilt;
-  board_copy(&rebuilt, &board);
-  board_init_list(&rebuilt);
-  return std::memcmp(rebuilt.material_sum, board.material_sum, sizeof board.material_sum) == 0 &&
-         std::memcmp(rebuilt.piece12_count, board.piece12_count, sizeof board.piece12_count) == 0 &&
-         std::memcmp(rebuilt.pawn_file_bits, board.pawn_file_bits, sizeof board.pawn_file_bits) == 0 &&
-         rebuilt.total_pieces == board.total_pieces && rebuilt.pst_opening == board.pst_opening &&
-         rebuilt.pst_endgame == board.pst_endgame && rebuilt.position_key == board.position_key &&
-         rebuilt.pawn_structure_key == board.pawn_structure_key &&
-         rebuilt.material_mix_key == board.material_mix_key;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
@@ -39,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const my_fatal_error_t&) {
     return 0;
   }
-  if (!board_matches_rebuild(Board)) std::abort();
+  if (!fuzz_board_matches_rebuild(Board)) std::abort();
   char fen[92];
   if (!board_to_fen(&Board, fen, sizeof fen)) std::abort();
   try {

@@ -1,10 +1,15 @@
 // Move tokens after "position ... moves", played from a few positions chosen to offer castling,
-// en passant and promotions, through the real dispatcher; each session ends with a short search.
+// en passant and promotions, through the real dispatcher. The position reached must be sound
+// (its incrementally kept fields equal a rebuild), and a short search must run on it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include <cstdlib>
+
+#include "fuzz/support/board_check.h"
 #include "fuzz/support/engine_driver.h"
+#include "search/search.h"
 
 static const char* const Fens[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -31,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz_engine_reset();
   const std::string line = std::string("position fen ") + Fens[data[0] % FenCount] + " moves " + moves;
-  fuzz_engine_run(fuzz_engine_bound(line + "\nd\ngo depth 1\n"));
+  if (!fuzz_engine_run(line + "\n")) return 0;
+  if (!fuzz_board_matches_rebuild(SearchInput.game_board)) std::abort();
+  fuzz_engine_run(fuzz_engine_bound("d\ngo depth 1\n", 1));
   return 0;
 }

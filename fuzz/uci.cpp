@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_engine_reset();
-  fuzz_engine_run(fuzz_engine_bound(std::string(reinterpret_cast<const char*>(data), size)));
+  fuzz_engine_run(fuzz_engine_bound(std::string(reinterpret_cast<const char*>(data), size), 2));
   return 0;
 }

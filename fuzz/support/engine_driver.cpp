@@ -8,15 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "interface/book.h"
 #include "interface/option.h"
 #include "interface/uci.h"
 #include "interface/util.h"
 #include "movegen/attack.h"
+#include "movegen/move_do.h"
 #include "position/hash.h"
 #include "position/piece.h"
 #include "position/rank_bits.h"
 #include "position/square.h"
 #include "position/value.h"
+#include "search/trans.h"
 
 // The write end of the engine's input pipe, held open so that an empty pipe means "no input
 // yet" to the poll rather than end of input (which would end the process).
@@ -26,10 +29,10 @@ static int InputWriter = -1;
 constexpr size_t PipeSize = 1 << 20;
 constexpr size_t InputMax = PipeSize / 2;
 
-// Search depth of every fuzzed "go", and the largest perft depth and hash size let through.
-constexpr int GoDepth = 2;
+// The largest perft depth and hash size let through.
 constexpr int PerftDepthMax = 2;
 constexpr int HashMax = 8;
+constexpr int HashSize = 4;  // megabytes, the smallest table
 
 void fuzz_tables_init() {
   static bool done = false;
@@ -41,8 +44,11 @@ void fuzz_tables_init() {
   value_init();
   vector_init();
   attack_init();
+  move_do_init();
   random_init();
   hash_init();
+  trans_init(&Trans);
+  book_init();
 }
 
 void fuzz_engine_start() {
@@ -79,9 +85,13 @@ static void input_drain() {
 
 void fuzz_engine_reset() {
   search_running = hold_bestmove = bestmove_pending = false;
+  // The transposition table is emptied for every input, so that runs repeat exactly; it is
+  // re-allocated only when the last input changed its size.
+  const bool resize = option_get_int("Hash") != HashSize;
   for (option_entry* row = OptionTable; row->name != nullptr; row++) option_set(row->name, row->default_text);
-  // A small table, re-allocated and so cleared for every input: runs repeat exactly.
-  fuzz_engine_run("setoption name Hash value 4\nposition startpos\n");
+  option_set("Hash", std::to_string(HashSize).c_str());
+  fuzz_engine_run(std::string(resize ? "setoption name Hash value " + std::to_string(HashSize) : "ucinewgame") +
+                  "\nposition startpos\n");
 }
 
 // The command word as the dispatcher sees it: up to the first NUL, without a final CR.
@@ -105,7 +115,7 @@ static bool contains_nocase(const std::string& text, const char word[]) {
   return false;
 }
 
-static std::string bound_line(const std::string& line) {
+static std::string bound_line(const std::string& line, int go_depth) {
   const std::string view = command_view(line);
   if (starts_with(view, "quit") || starts_with(view, "bench")) return "";
   if (starts_with(view, "perft") && std::atoi(view.c_str() + 5) > PerftDepthMax) {
@@ -118,7 +128,7 @@ static std::string bound_line(const std::string& line) {
     }
   }
   if (starts_with(view, "go ")) {
-    std::string session = "setoption name Search Depth value " + std::to_string(GoDepth) + "\n" + line + "\n";
+    std::string session = "setoption name Search Depth value " + std::to_string(go_depth) + "\n" + line + "\n";
     if (view.find("infinite") != std::string::npos || view.find("ponder") != std::string::npos) {
       session += "stop\n";
     }
@@ -127,13 +137,13 @@ static std::string bound_line(const std::string& line) {
   return line + "\n";
 }
 
-std::string fuzz_engine_bound(const std::string& text) {
+std::string fuzz_engine_bound(const std::string& text, int go_depth) {
   std::string session;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    session += bound_line(text.substr(start, end - start));
+    session += bound_line(text.substr(start, end - start), go_depth);
     start = end + 1;
   }
   return session;

@@ -6,16 +6,16 @@
 
 #include <string>
 
-// The constant tables, built in start-up order. Enough for the position model alone.
+// The constant tables, built in start-up order, as main builds them.
 void fuzz_tables_init();
 // Full start-up with the input pipe in place and standard output sent to /dev/null. Runs once.
 void fuzz_engine_start();
 // Back to an idle engine at the start position with every option at its default.
 void fuzz_engine_reset();
 // Rewrites arbitrary text into a session that ends quickly and keeps the process alive: "quit"
-// and "bench" lines are dropped, "perft" depths are capped, every "go" runs at a small depth and
-// a pondering or infinite one is followed by "stop", and the hash size stays small.
-std::string fuzz_engine_bound(const std::string& text);
+// and "bench" lines are dropped, "perft" depths are capped, every "go" runs to go_depth at most
+// and a pondering or infinite one is followed by "stop", and the hash size stays small.
+std::string fuzz_engine_bound(const std::string& text, int go_depth);
 // Writes the lines (a final newline is added when missing) to the engine's input and dispatches
 // commands until the input is used up. False when a fatal error ended the session early; the
 // rest of the input is then discarded, as the real process would have ended there.
