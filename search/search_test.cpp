@@ -87,7 +87,8 @@ TEST_F(Search, PrincipalVariationsAreLegalAndGameBoardIsUntouched) {
       list_t legal;
       gen_legal_moves(&legal, &board);
       const int move = SearchBest[0].pv[i];
-      ASSERT_TRUE(list_contain(&legal, move)) << c.fen << " pv move " << i << " " << move_text(move);
+      ASSERT_TRUE(list_contain(&legal, move)) << c.fen << " pv move " << i << " "
+                                              << move_text(move);
       undo_t undo;
       move_do(&board, move, &undo);
     }
@@ -160,14 +161,14 @@ TEST_F(Search, OptionsBecomeSearchParametersWithSafeBounds) {
   }
   {
     ScopedOption null_move("NullMove Pruning", "sometimes");
-    ScopedOption plies("Quiescence Check Plies", "5");
+    ScopedOption plies("Quiescence Check Plies", "9");
     ScopedOption contempt("Contempt Factor", "40000");
     ScopedOption reduction("NullMove Reduction", "-2");
     ScopedOption verify_reduction("Verification Reduction", "-7");
     read_search_options(&board);
     EXPECT_FALSE(SearchParam.null_move_disabled);
     EXPECT_FALSE(SearchParam.null_move_unconditional);
-    EXPECT_EQ(SearchParam.qs_check_depth_limit, -4);
+    EXPECT_EQ(SearchParam.qs_check_depth_limit, -4);  // clamped to five plies
     EXPECT_EQ(ValueDraw, 1000);  // draws never read as mates
     EXPECT_EQ(SearchParam.null_move_reduction, 0);  // a child is never deeper than its parent
     EXPECT_EQ(SearchParam.verification_reduction, 0);
@@ -212,7 +213,8 @@ TEST_F(Search, CheckmatedSideScoresMateAtItsHeight) {
   read_search_options(&board);
   uint16_t pv[256];
   for (const int height : {1, 4, 9}) {
-    EXPECT_EQ(quiescence_search(&board, -ValueLimit, ValueLimit, 0, height, pv), height - ValueLimit);
+    EXPECT_EQ(quiescence_search(&board, -ValueLimit, ValueLimit, 0, height, pv),
+              height - ValueLimit);
     EXPECT_EQ(alpha_beta_search(&board, -ValueLimit, ValueLimit, 3, height, pv, NodeTypePv),
               height - ValueLimit);
     EXPECT_EQ(pv[0], NoMove);
