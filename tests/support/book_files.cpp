@@ -3,13 +3,37 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+// One scratch folder per test process, removed when the process's tests are done (not by
+// the children of death tests, which never get there).
+static std::string scratch_folder() {
+    static const std::string folder = [] {
+        std::string path = ::testing::TempDir() + "salvex_books_" + std::to_string(getpid());
+        std::filesystem::create_directories(path);
+        return path + "/";
+    }();
+    return folder;
+}
+
+namespace {
+class ScratchCleanup : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(
+            ::testing::TempDir() + "salvex_books_" + std::to_string(getpid()), ignored);
+    }
+};
+const ::testing::Environment *const Cleanup =
+    ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
+}  // namespace
+
 std::string book_temp_path(const std::string &name) {
     static int counter = 0;
-    return ::testing::TempDir() + "salvex_" + std::to_string(getpid()) + "_" +
-           std::to_string(++counter) + "_" + name;
+    return scratch_folder() + std::to_string(++counter) + "_" + name;
 }
 
 static void put(std::string *bytes, uint64_t value, int size) {
