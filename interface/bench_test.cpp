@@ -38,7 +38,8 @@ long long total_nodes(const std::string & line) {
 }  // namespace
 
 TEST(Bench, CommandLineBenchPrintsOneLinePerPositionAndTheSignatureTotal) {
-  const std::vector<std::string> lines = run_command_line("bench " + std::to_string(SignatureDepth));
+  const std::vector<std::string> lines =
+      run_command_line("bench " + std::to_string(SignatureDepth));
   ASSERT_FALSE(lines.empty());
   int positions = 0;
   for (const std::string & line : lines) {

@@ -30,6 +30,7 @@ static constexpr int AspirationWindow = 40;
 static constexpr int RecaptureMargin = 250;     // recapture of a piece of about the same value
 static constexpr int ContemptMax = 1000;
 static constexpr int ParamBound = 30000;        // wide bound that keeps the arithmetic in range
+static constexpr int QsCheckPliesMax = 5;
 
 // ---------------------------------------------------------------------------------------------
 // Search set-up
@@ -47,7 +48,8 @@ static void read_combo(const char name[], bool * disabled, bool * unconditional)
 }
 
 // Integers are bounded so that a value outside the advertised range cannot overflow the
-// arithmetic; the contempt keeps draws below mate scores, a reduction never deepens a child.
+// arithmetic; the contempt keeps draws below mate scores, a reduction never deepens a child,
+// and the quiescence checks stay within their advertised plies.
 static void read_parameters() {
   search_param_t & p = SearchParam;
   ValueDraw = option_int_clamped("Contempt Factor", -ContemptMax, ContemptMax);
@@ -62,10 +64,13 @@ static void read_parameters() {
   p.futility_pruning = option_get_bool("Futility Pruning");
   p.quick_futility_eval = option_get_bool("Quick Futility eval");
   p.futility_margin = option_int_clamped("Futility Margin", -ParamBound, ParamBound);
-  p.extended_futility_margin = option_int_clamped("Extended Futility Margin", -ParamBound, ParamBound);
+  p.extended_futility_margin =
+      option_int_clamped("Extended Futility Margin", -ParamBound, ParamBound);
   p.delta_pruning = option_get_bool("Delta Pruning");
   p.delta_margin = option_int_clamped("Delta Margin", -ParamBound, ParamBound);
-  p.qs_check_depth_limit = 1 - option_int_clamped("Quiescence Check Plies", -1000, 1000);
+  // Beyond five plies quiet checks could keep the first iteration, which no stop ends, going
+  // for a very long time.
+  p.qs_check_depth_limit = 1 - option_int_clamped("Quiescence Check Plies", 0, QsCheckPliesMax);
 }
 
 void search_full_init(list_t * list, board_t * board) {
@@ -143,9 +148,8 @@ int child_depth(int depth, int move, board_t * board, bool single_reply, bool is
     // Recapture.
     if (to == board->last_capture_square) {
       if (see_move(move, board) > 0) return depth;
-      if (std::abs(ValuePiece[board->cells[to]] - ValuePiece[board->cells[from]]) <= RecaptureMargin) {
-        return depth;
-      }
+      const int gap = std::abs(ValuePiece[board->cells[to]] - ValuePiece[board->cells[from]]);
+      if (gap <= RecaptureMargin) return depth;
     }
     // Pawn to the seventh rank.
     if (piece_is_pawn(board->cells[from]) &&
@@ -630,7 +634,9 @@ int search_full_root(list_t * list, board_t * board, int depth, int exact_all) {
     move_undo(board, move, &undo);
 
     list->scores[i] = int16_t(v <= a ? lo0 : v >= b ? b : v);
-    if (v > best && (best == NoValue || v > a)) root_record_line(line, move, v, a, b, depth, child_pv);
+    if (v > best && (best == NoValue || v > a)) {
+      root_record_line(line, move, v, a, b, depth, child_pv);
+    }
     if (v > best) {
       best = v;
       if (v > a && !exact_all) a = v;

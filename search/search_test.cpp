@@ -87,7 +87,8 @@ TEST_F(Search, PrincipalVariationsAreLegalAndGameBoardIsUntouched) {
       list_t legal;
       gen_legal_moves(&legal, &board);
       const int move = SearchBest[0].pv[i];
-      ASSERT_TRUE(list_contain(&legal, move)) << c.fen << " pv move " << i << " " << move_text(move);
+      ASSERT_TRUE(list_contain(&legal, move)) << c.fen << " pv move " << i << " "
+                                              << move_text(move);
       undo_t undo;
       move_do(&board, move, &undo);
     }
@@ -160,14 +161,14 @@ TEST_F(Search, OptionsBecomeSearchParametersWithSafeBounds) {
   }
   {
     ScopedOption null_move("NullMove Pruning", "sometimes");
-    ScopedOption plies("Quiescence Check Plies", "5");
+    ScopedOption plies("Quiescence Check Plies", "9");
     ScopedOption contempt("Contempt Factor", "40000");
     ScopedOption reduction("NullMove Reduction", "-2");
     ScopedOption verify_reduction("Verification Reduction", "-7");
     read_search_options(&board);
     EXPECT_FALSE(SearchParam.null_move_disabled);
     EXPECT_FALSE(SearchParam.null_move_unconditional);
-    EXPECT_EQ(SearchParam.qs_check_depth_limit, -4);
+    EXPECT_EQ(SearchParam.qs_check_depth_limit, -4);  // clamped to five plies
     EXPECT_EQ(ValueDraw, 1000);  // draws never read as mates
     EXPECT_EQ(SearchParam.null_move_reduction, 0);  // a child is never deeper than its parent
     EXPECT_EQ(SearchParam.verification_reduction, 0);
@@ -212,9 +213,47 @@ TEST_F(Search, CheckmatedSideScoresMateAtItsHeight) {
   read_search_options(&board);
   uint16_t pv[256];
   for (const int height : {1, 4, 9}) {
-    EXPECT_EQ(quiescence_search(&board, -ValueLimit, ValueLimit, 0, height, pv), height - ValueLimit);
+    EXPECT_EQ(quiescence_search(&board, -ValueLimit, ValueLimit, 0, height, pv),
+              height - ValueLimit);
     EXPECT_EQ(alpha_beta_search(&board, -ValueLimit, ValueLimit, 3, height, pv, NodeTypePv),
               height - ValueLimit);
     EXPECT_EQ(pv[0], NoMove);
   }
+}
+
+TEST_F(Search, TableBoundsCutOnlyOutsideThePrincipalVariation) {
+  board_t board;
+  board_from_fen(&board, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+  read_search_options(&board);
+  trans_clear(&Trans);
+  trans_inc_date(&Trans);
+  trans_store(&Trans, board.position_key, NoMove, 10, 123, 123);  // exact 123 at depth 10
+  uint16_t pv[256];
+  SearchCurrent.nodes = 0;
+  EXPECT_EQ(alpha_beta_search(&board, 50, 51, 4, 1, pv, NodeTypeCut), 123);
+  EXPECT_EQ(SearchCurrent.nodes, 1);  // answered from the table
+  EXPECT_NE(alpha_beta_search(&board, -100, 100, 2, 1, pv, NodeTypePv), 123);
+  EXPECT_GT(SearchCurrent.nodes, 100);
+
+  // A mate lower bound holds at any depth: stored at depth 1, it cuts a depth-6 search.
+  trans_clear(&Trans);
+  trans_inc_date(&Trans);
+  trans_store(&Trans, board.position_key, NoMove, 1, value_to_trans(ValueLimit - 9, 3), 30000);
+  EXPECT_EQ(alpha_beta_search(&board, 200, 201, 6, 3, pv, NodeTypeCut), ValueLimit - 9);
+}
+
+TEST_F(Search, RepetitionIsScoredBeforeTheTableIsProbed) {
+  ScopedOption contempt("Contempt Factor", "37");
+  board_t board;
+  board_from_fen(&board, StartFen);
+  for (const char * text : {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3"}) {
+    undo_t undo;
+    move_do(&board, parse_move(text, &board), &undo);
+  }
+  read_search_options(&board);
+  trans_clear(&Trans);
+  trans_inc_date(&Trans);
+  trans_store(&Trans, board.position_key, NoMove, 10, 500, 500);
+  uint16_t pv[256];
+  EXPECT_EQ(alpha_beta_search(&board, 36, 37, 3, 1, pv, NodeTypeCut), 37);
 }

@@ -65,7 +65,8 @@ void sort_init() {
 static int capture_score(int move, const board_t * board) {
   if (move_is_en_passant(move)) return 5;
   const int victim = board->cells[move_to(move)];
-  if (victim != CellEmpty) return PieceOrder[victim] * 6 + 5 - PieceOrder[board->cells[move_from(move)]];
+  const int mover = board->cells[move_from(move)];
+  if (victim != CellEmpty) return PieceOrder[victim] * 6 + 5 - PieceOrder[mover];
   return PieceOrder[move_promote(move)] - 5;
 }
 
@@ -167,7 +168,8 @@ static void stage_list_quiet(sort_t * sort) {
   gen_quiet_moves(list, sort->board_ref);
   if (list->count >= 2) {
     for (int i = 0; i < list->count; i++) {
-      list->scores[i] = int16_t(HistoryScore[history_index(list->moves[i], board)] + ScoreQuietBase);
+      const int index = history_index(list->moves[i], board);
+      list->scores[i] = int16_t(HistoryScore[index] + ScoreQuietBase);
     }
   }
   list_sort(list);
@@ -180,7 +182,8 @@ static void stage_list_qs_evasions(sort_t * sort) {
   if (list->count >= 2) {
     for (int i = 0; i < list->count; i++) {
       const int move = list->moves[i];
-      list->scores[i] = int16_t(move_is_tactical(move, board) ? capture_score(move, board) : ScoreQuietBase);
+      const bool tactical = move_is_tactical(move, board);
+      list->scores[i] = int16_t(tactical ? capture_score(move, board) : ScoreQuietBase);
     }
   }
   list_sort(list);

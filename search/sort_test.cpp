@@ -143,7 +143,9 @@ TEST_F(Sort, UnderPromotionsComeLastAndNeverInQuiescence) {
   const std::vector<int> order = main_order(&board, NoMove);
   ASSERT_GE(order.size(), 4u);
   EXPECT_EQ(order.front(), parse("b7b8q", &board));
-  for (size_t i = order.size() - 3; i < order.size(); i++) EXPECT_TRUE(move_is_under_promote(order[i]));
+  for (size_t i = order.size() - 3; i < order.size(); i++) {
+    EXPECT_TRUE(move_is_under_promote(order[i]));
+  }
   EXPECT_EQ(qs_order(&board, false), std::vector<int>{parse("b7b8q", &board)});
 }
 

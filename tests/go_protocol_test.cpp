@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <ostream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,6 +49,17 @@ void expect_legal_answer(const std::string& fen, const BestMoveLine& best) {
   }
 }
 
+// A search ends with its clock line, the table usage and the bestmove line.
+void expect_final_report(const std::vector<std::string>& lines) {
+  ASSERT_GE(lines.size(), 3u);
+  const size_t n = lines.size();
+  EXPECT_TRUE(std::regex_match(lines[n - 3], std::regex("info time \\d+ nodes \\d+ nps \\d+ cpuload \\d+")))
+      << lines[n - 3];
+  EXPECT_TRUE(std::regex_match(lines[n - 2], std::regex("info hashfull \\d+"))) << lines[n - 2];
+  EXPECT_TRUE(std::regex_match(lines[n - 1], std::regex("bestmove [a-h][1-8][a-h][1-8][nbrq]?( ponder [a-h][1-8][a-h][1-8][nbrq]?)?")))
+      << lines[n - 1];
+}
+
 // Depths announced by "info depth N" lines (the line opening an iteration).
 std::vector<int> iteration_depths(const std::vector<std::string>& lines) {
   std::vector<int> depths;
@@ -84,6 +96,7 @@ TEST_P(GoDepth, SearchesEachIterationUpToTheLimitAndAnswersALegalMove) {
   ASSERT_TRUE(out.answered);
   EXPECT_EQ(iteration_depths(out.lines), one_to(c.last_depth));
   EXPECT_GE(count_prefix(out.lines, "info multipv 1 depth " + std::to_string(c.last_depth) + " "), 1);
+  expect_final_report(out.lines);
   expect_legal_answer(c.fen, out.best);
   EXPECT_EQ(count_prefix(sync(*engine), "bestmove"), 0);
 }
