@@ -11,6 +11,7 @@
 #include "position/value.h"
 #include "search/search.h"
 #include "search/search_full.h"
+#include "search/sort.h"
 #include "search/trans.h"
 #include "tests/support/perft_data.h"
 #include "tests/support/search_setup.h"
@@ -40,12 +41,15 @@ class ScopedOption {
   std::string old_;
 };
 
-// Prepares the search parameters and the draw score from the options, as a search start does.
+// Prepares the search parameters, the draw score and the ordering tables, as a search start
+// does.
 void read_search_options(board_t * board) {
+  sort_init();
   list_t list;
   gen_legal_moves(&list, board);
   search_full_init(&list, board);
   SearchCurrent.extension_height_limit = 10 * 8;
+  search_poll_off();
 }
 
 class Search : public testing::Test {
@@ -256,4 +260,23 @@ TEST_F(Search, RepetitionIsScoredBeforeTheTableIsProbed) {
   trans_store(&Trans, board.position_key, NoMove, 10, 500, 500);
   uint16_t pv[256];
   EXPECT_EQ(alpha_beta_search(&board, 36, 37, 3, 1, pv, NodeTypeCut), 37);
+}
+
+TEST_F(Search, NodesNearTheHeightLimitStayWithinTheRecords) {
+  // Kiwipete: captures and checks everywhere, so lines run into the height limit.
+  board_t board;
+  board_from_fen(&board, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  read_search_options(&board);
+  SearchCurrent.extension_height_limit = 10 * SearchDepthMax;  // extensions all the way up
+  const uint64_t key = board.position_key;
+  uint16_t pv[256];
+  for (const int height : {240, 250, 254, 255}) {
+    const int v = alpha_beta_search(&board, -ValueLimit, ValueLimit, 4, height, pv, NodeTypePv);
+    EXPECT_TRUE(value_is_ok(v));
+    EXPECT_EQ(board.position_key, key);
+    int length = 0;
+    while (pv[length] != NoMove) length++;
+    EXPECT_LE(length, 256 - height);
+  }
+  EXPECT_LE(SearchCurrent.max_height, 255);
 }

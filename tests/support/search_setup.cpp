@@ -17,6 +17,11 @@ void search_tables_init() {
   trans_alloc(&Trans);
 }
 
+void search_poll_off() {
+  SearchInfo.poll_countdown = INT_MAX;
+  SearchInfo.poll_interval = INT_MAX;
+}
+
 void search_fen(const char fen[], int depth) {
   search_tables_init();
   board_from_fen(&SearchInput.game_board, fen);
@@ -24,8 +29,6 @@ void search_fen(const char fen[], int depth) {
   search_clear();
   SearchInput.has_depth_cap = true;
   SearchInput.depth_cap = depth;
-  // Input is never read: the test process's standard input is not a GUI.
-  SearchInfo.poll_countdown = INT_MAX;
-  SearchInfo.poll_interval = INT_MAX;
+  search_poll_off();
   search();
 }
