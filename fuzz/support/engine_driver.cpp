@@ -29,8 +29,9 @@ static int InputWriter = -1;
 constexpr size_t PipeSize = 1 << 20;
 constexpr size_t InputMax = PipeSize / 2;
 
-// The largest perft depth and hash size let through.
+// The largest perft depth and hash size let through, and the most searches in one input.
 constexpr int PerftDepthMax = 2;
+constexpr int GoLinesMax = 8;
 constexpr int HashMax = 8;
 constexpr int HashSize = 4;  // megabytes, the smallest table
 
@@ -115,9 +116,10 @@ static bool contains_nocase(const std::string& text, const char word[]) {
   return false;
 }
 
-static std::string bound_line(const std::string& line, int go_depth) {
+static std::string bound_line(const std::string& line, int go_depth, int* go_lines) {
   const std::string view = command_view(line);
   if (starts_with(view, "quit") || starts_with(view, "bench")) return "";
+  if (starts_with(view, "go ") && ++*go_lines > GoLinesMax) return "";
   if (starts_with(view, "perft") && std::atoi(view.c_str() + 5) > PerftDepthMax) {
     return "perft " + std::to_string(PerftDepthMax) + "\n";
   }
@@ -139,11 +141,12 @@ static std::string bound_line(const std::string& line, int go_depth) {
 
 std::string fuzz_engine_bound(const std::string& text, int go_depth) {
   std::string session;
+  int go_lines = 0;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    session += bound_line(text.substr(start, end - start), go_depth);
+    session += bound_line(text.substr(start, end - start), go_depth, &go_lines);
     start = end + 1;
   }
   return session;

@@ -13,8 +13,9 @@ void fuzz_engine_start();
 // Back to an idle engine at the start position with every option at its default.
 void fuzz_engine_reset();
 // Rewrites arbitrary text into a session that ends quickly and keeps the process alive: "quit"
-// and "bench" lines are dropped, "perft" depths are capped, every "go" runs to go_depth at most
-// and a pondering or infinite one is followed by "stop", and the hash size stays small.
+// and "bench" lines are dropped, "perft" depths are capped, the first few "go" lines run to
+// go_depth at most (a pondering or infinite one followed by "stop") and the others are dropped,
+// and the hash size stays small.
 std::string fuzz_engine_bound(const std::string& text, int go_depth);
 // Writes the lines (a final newline is added when missing) to the engine's input and dispatches
 // commands until the input is used up. False when a fatal error ended the session early; the

@@ -9,6 +9,7 @@
 //
 // Times of --tc are in milliseconds. Opening lines are FEN text (EPD opcodes after ';' are
 // dropped); game g uses opening (first + g / 2) with the colours swapped every other game.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +63,8 @@ struct tally_t {
   int ponder_hits = 0;
   int ponder_misses = 0;
   int moves = 0;
+  double max_stop_latency = 0.0;  // seconds from "stop" to the best move
+  double min_clock_left = 1e9;    // seconds left on a clock just after a move, at the closest
 };
 
 double now_seconds() {
@@ -215,9 +218,12 @@ fault_t referee_t::read_bestmove(player_t& player, double deadline, std::string*
 fault_t referee_t::end_ponder(player_t& player) {
   if (!player.pondering) return FaultNone;
   player.pondering = false;
+  const double start = now_seconds();
   player.process->send("stop");
   std::string best, ponder;
-  return read_bestmove(player, now_seconds() + config_.slack, &best, &ponder, nullptr);
+  const fault_t fault = read_bestmove(player, start + config_.slack, &best, &ponder, nullptr);
+  tally_.max_stop_latency = std::max(tally_.max_stop_latency, now_seconds() - start);
+  return fault;
 }
 
 std::string referee_t::go_line(const player_t& white, const player_t& black, bool ponder) const {
@@ -267,12 +273,17 @@ void referee_t::play_game(int index, const std::string& opening) {
   const int white_engine = index % 2;  // the engine playing White
   player_t* by_colour[2] = {&players_[white_engine], &players_[white_engine ^ 1]};
   for (player_t& player : players_) {
+    player.process->send("ucinewgame");
+    player.process->send("isready");
+    if (!player.process->wait_for("readyok", config_.slack)) {
+      tally_.faults[FaultStall]++;
+      std::fprintf(stderr, "game %d: no readyok, engine replaced\n", index + 1);
+      stop_player(player, false);
+      if (!start_player(player)) throw std::runtime_error("engine does not start");
+    }
     player.clock = config_.base_ms / 1000.0;
     player.pondering = false;
     player.fault_detail.clear();
-    player.process->send("ucinewgame");
-    player.process->send("isready");
-    if (!player.process->wait_for("readyok", config_.slack)) std::fprintf(stderr, "no readyok before a game\n");
   }
 
   std::vector<std::string> moves;
@@ -316,6 +327,7 @@ void referee_t::play_game(int index, const std::string& opening) {
     fault = read_bestmove(mover, start + mover.clock + config_.slack, &best, &ponder, &other);
     if (fault != FaultNone) break;
     mover.clock -= now_seconds() - start;
+    tally_.min_clock_left = std::min(tally_.min_clock_left, mover.clock);
     if (mover.clock < 0.0) {
       fault = blame(mover, FaultForfeit, "flag fell, " + std::to_string(-mover.clock) + " s over");
       break;
@@ -461,6 +473,8 @@ int main(int argc, char** argv) {
     std::printf("games %d: engine 1 won %d, engine 2 won %d, drawn %d\n", tally.games, tally.wins[0], tally.wins[1],
                 tally.draws);
     std::printf("moves %d, ponder hits %d, ponder misses %d\n", tally.moves, tally.ponder_hits, tally.ponder_misses);
+    std::printf("least time left after a move %.3f s, longest answer to stop %.3f s\n", tally.min_clock_left,
+                tally.max_stop_latency);
     std::printf("crashes %d, illegal moves %d, time forfeits %d, stalls %d, protocol errors %d\n",
                 tally.faults[FaultCrash], tally.faults[FaultIllegal], tally.faults[FaultForfeit],
                 tally.faults[FaultStall], tally.faults[FaultProtocol]);
