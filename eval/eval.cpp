@@ -192,15 +192,23 @@ void eval_small_ending_scales(const board_t* board, const material_info_t& mat, 
   }
 }
 
+// Piece steps as fixed-size arrays, so that the mobility loops below unroll
+// over the directions; a count does not depend on their order.
+constexpr int KnightSteps[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
+constexpr int BishopSteps[4] = {-17, -15, 15, 17};
+constexpr int RookSteps[4] = {-16, -1, 1, 16};
+constexpr int QueenSteps[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
+
 // Squares a slider counts along its directions: empty squares up to the first
 // man, plus that man when it belongs to the opponent.
-int slider_mobility(const board_t* board, int from, const int* incs, const int* target) {
+template <int N>
+int slider_mobility(const board_t* board, int from, const int (&steps)[N], const int* target) {
   int count = 0;
-  for (const int* inc = incs; *inc != 0; inc++) {
-    int to = from + *inc;
+  for (const int step : steps) {
+    int to = from + step;
     while (board->cells[to] == CellEmpty) {
       count++;
-      to += *inc;
+      to += step;
     }
     count += target[board->cells[to]];
   }
@@ -209,7 +217,7 @@ int slider_mobility(const board_t* board, int from, const int* incs, const int* 
 
 int knight_mobility(const board_t* board, int from, const int* target) {
   int count = 0;
-  for (const int* inc = KnightInc; *inc != 0; inc++) count += target[board->cells[from + *inc]];
+  for (const int step : KnightSteps) count += target[board->cells[from + step]];
   return count;
 }
 
@@ -262,7 +270,7 @@ score_t eval_pieces_side(const board_t* board, const material_info_t& mat, const
         break;
       }
       case KindBishop: {
-        const int m = slider_mobility(board, square, BishopInc, target);
+        const int m = slider_mobility(board, square, BishopSteps, target);
         s.add(BishopMobility[m] + 16 - 2 * d, BishopMobility[m] + 8 - d);
         const int dark = pawn.dark_pawns[me];
         const int same_colour = square_colour(square) == 0 ? dark : board->pawn_count[me] - dark;
@@ -270,14 +278,14 @@ score_t eval_pieces_side(const board_t* board, const material_info_t& mat, const
         break;
       }
       case KindRook: {
-        const int m = slider_mobility(board, square, RookInc, target);
+        const int m = slider_mobility(board, square, RookSteps, target);
         s.add(RookMobilityOpening[m] + 16 - 2 * d, RookMobilityEndgame[m] + 8 - d);
         eval_rook_file(board, mat, pawn, me, square, &s);
         if (on_seventh(board, pawn, me, square)) s.add(RookSeventh[Opening], RookSeventh[Endgame]);
         break;
       }
       case KindQueen: {
-        const int m = slider_mobility(board, square, QueenInc, target);
+        const int m = slider_mobility(board, square, QueenSteps, target);
         s.add(QueenMobilityOpening[m] + 16 - 2 * d, QueenMobilityEndgame[m] + 32 - 4 * d);
         if (on_seventh(board, pawn, me, square)) s.add(QueenSeventh[Opening], QueenSeventh[Endgame]);
         break;
