@@ -4,6 +4,7 @@
 #include "eval/eval.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cinttypes>
 #include <cstdio>
@@ -221,7 +222,19 @@ int knight_mobility(const board_t* board, int from, const int* target) {
   return count;
 }
 
-int manhattan(int a, int b) { return std::abs(square_file(a) - square_file(b)) + std::abs(square_rank(a) - square_rank(b)); }
+// File plus rank distance of two squares, by their delta (as the king-distance
+// table is indexed): a delta names its file and rank differences uniquely.
+constexpr auto ManhattanByDelta = [] {
+  std::array<int, DeltaNb> table{};
+  for (int rank_diff = -7; rank_diff <= 7; rank_diff++) {
+    for (int file_diff = -7; file_diff <= 7; file_diff++) {
+      table[rank_diff * 16 + file_diff + DeltaOffset] = std::abs(rank_diff) + std::abs(file_diff);
+    }
+  }
+  return table;
+}();
+
+int manhattan(int a, int b) { return ManhattanByDelta[b - a + DeltaOffset]; }
 
 void eval_rook_file(const board_t* board, const material_info_t& mat, const pawn_info_t& pawn, int me, int square,
                     score_t* s) {
@@ -637,6 +650,10 @@ void collect_normalised_squares(int* squares, const board_t* board, int colour) 
   squares[count] = 0;
 }
 
+// Storm units of the most advanced enemy pawn on a file, by its rank index in
+// its own relative ranks: 1 on its fourth rank, 3 on the fifth, 6 on the sixth.
+static constexpr int StormUnits[16] = {0, 0, 0, 0, 0, 0, 0, 1, 3, 6, 0, 0, 0, 0, 0, 0};
+
 int king_shelter_storm(const board_t* board, int square, int colour) {
   const int opp = colour ^ 1;
   const int king_file = square_file(square);
@@ -650,12 +667,7 @@ int king_shelter_storm(const board_t* board, int square, int colour) {
     const int cost = 36 - gap * gap;
     shelter += file == king_file ? 2 * cost : cost;
     // The most advanced enemy pawn, in its own relative ranks.
-    switch (BitLast[board->pawn_file_bits[opp][file]]) {
-      case 7: storm += storm_weight; break;      // its fourth rank
-      case 8: storm += 3 * storm_weight; break;  // fifth
-      case 9: storm += 6 * storm_weight; break;  // sixth
-      default: break;
-    }
+    storm += StormUnits[BitLast[board->pawn_file_bits[opp][file]]] * storm_weight;
   }
   if (shelter == 0) shelter = 11;
   return shelter + storm;
