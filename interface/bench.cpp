@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "interface/option.h"
 #include "interface/util.h"
@@ -112,8 +113,7 @@ static void bench_search(const char fen[], int depth) {
 
 bench_result_t bench_run(int depth) {
   depth = std::clamp(depth, 1, SearchDepthMax);
-  char own_book[16];
-  std::snprintf(own_book, sizeof(own_book), "%s", option_get("OwnBook"));
+  const std::string own_book = option_get("OwnBook");
   option_set("OwnBook", "false");
   board_t game;
   board_copy(&game, &SearchInput.game_board);
@@ -136,7 +136,7 @@ bench_result_t bench_run(int depth) {
   dprintf(fd, "%lld nodes %.0f nps\n", (long long)result.nodes, nps);
 
   output_restore(guard);
-  option_set("OwnBook", own_book);
+  option_set("OwnBook", own_book.c_str());
   board_copy(&SearchInput.game_board, &game);
   search_clear();
   return result;

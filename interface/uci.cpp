@@ -114,7 +114,8 @@ static void play_moves(board_t* board, const char* text) {
     list_t legal;
     gen_legal_moves(&legal, board);
     if (move == NoMove || !list_contain(&legal, move)) {
-      send("info string illegal move %.*s, ignoring it and the moves after it", length < 16 ? length : 16, text);
+      send("info string illegal move %.*s, ignoring it and the moves after it",
+           length < 16 ? length : 16, text);
       return;
     }
     compact_key_history(board);
@@ -135,7 +136,8 @@ static void command_perft(char line[]) {
   }
   list_t moves;
   uint64_t counts[ListCapacity];
-  const uint64_t total = perft_divide(board, depth < PerftMaxDepth ? int(depth) : PerftMaxDepth, &moves, counts);
+  const int capped = depth < PerftMaxDepth ? int(depth) : PerftMaxDepth;
+  const uint64_t total = perft_divide(board, capped, &moves, counts);
   for (int i = 0; i < moves.count; i++) {
     char text[6];
     move_to_string(moves.moves[i], text, sizeof text);

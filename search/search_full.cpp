@@ -253,6 +253,66 @@ static int verification_search(board_t * board, node_frame_t * f, int alpha, int
   return best == NoValue ? ValueDraw : best;
 }
 
+// The null move and its verification search at a node not in check. True with *value set
+// when they end the node: a fail high (verified or not), or a threat against the piece that
+// just moved while the parent searches that move one ply short (the parent then re-searches
+// it at full depth).
+static bool null_move_ends_node(board_t * board, node_frame_t * f, int alpha, int beta,
+                                int depth, int height, int node_type, int trans_move,
+                                uint16_t pv[], int * value) {
+  const search_param_t & p = SearchParam;
+  const int me = board->side_to_move;
+  if (p.null_move_disabled || node_type == NodeTypePv || depth < 2 ||
+      f->attack.checker_count != 0 || value_is_mate(beta) || board->piece_count[me] < 2) {
+    return false;
+  }
+  // In "Fail High" mode deep nodes try it only when the evaluation already reaches beta.
+  if (!p.null_move_unconditional && depth > p.null_move_reduction + 1 &&
+      eval(board, alpha, beta, false, false) < beta) {
+    return false;
+  }
+
+  move_do_null(board, &f->undo);
+  int v = -alpha_beta_search(board, -beta, -beta + 1, depth - 1 - p.null_move_reduction,
+                             height + 1, f->child_pv, -node_type);
+  move_undo_null(board, &f->undo);
+
+  const bool verify = !p.verification_disabled && depth > p.verification_reduction && v >= beta &&
+                      (p.verification_unconditional || board->piece_count[me] <= 3);
+  if (verify) {
+    int move;
+    v = verification_search(board, f, alpha, beta, depth - p.verification_reduction, height,
+                            trans_move, pv, &move);
+    if (v >= beta) {
+      // Cut off by the verification's move, as if it were the only move searched.
+      SearchStack[height].move_tried = move;
+      SearchStack[height].raising_move = move;
+      f->searched_moves[0] = uint16_t(move);
+      record_best_move(board, move, v, beta, depth, height, f->searched_moves, 1);
+      store_result(board, move, depth, height, v, alpha, beta);
+      *value = v;
+      return true;
+    }
+    pv[0] = NoMove;
+  } else if (v >= beta) {
+    // A null move never proves a mate.
+    *value = std::min(v, ValueMateBound);
+    store_result(board, NoMove, depth, height, *value, alpha, beta);
+    return true;
+  }
+
+  // Threat detection.
+  const int threat = SearchStack[height + 1].raising_move;
+  SearchStack[height].null_refutation = threat;
+  const search_stack_t & parent = SearchStack[height - 1];
+  if (parent.searched_short && threat != NoMove &&
+      move_from(threat) == move_to(parent.move_tried)) {
+    *value = alpha - 1;
+    return true;
+  }
+  return false;
+}
+
 int alpha_beta_search(board_t * board, int alpha, int beta, int depth, int height, uint16_t pv[],
                       int node_type) {
   if (depth <= 0) return quiescence_search(board, alpha, beta, 0, height, pv);
@@ -286,54 +346,11 @@ int alpha_beta_search(board_t * board, int alpha, int beta, int depth, int heigh
   node_frame_t f;
   attack_set(&f.attack, board);
   const bool in_check = f.attack.checker_count != 0;
-  const int me = board->side_to_move;
 
   // Null move, with a verification search.
-  if (!p.null_move_disabled && node_type != NodeTypePv && depth >= 2 && !in_check &&
-      !value_is_mate(beta) && board->piece_count[me] >= 2) {
-    bool try_null = true;
-    if (!p.null_move_unconditional && depth > p.null_move_reduction + 1) {
-      try_null = eval(board, alpha, beta, false, in_check) >= beta;
-    }
-    if (try_null) {
-      move_do_null(board, &f.undo);
-      int v = -alpha_beta_search(board, -beta, -beta + 1, depth - 1 - p.null_move_reduction,
-                                 height + 1, f.child_pv, -node_type);
-      move_undo_null(board, &f.undo);
-
-      const bool verify = !p.verification_disabled && depth > p.verification_reduction &&
-                          v >= beta &&
-                          (p.verification_unconditional || board->piece_count[me] <= 3);
-      if (verify) {
-        int move;
-        v = verification_search(board, &f, alpha, beta, depth - p.verification_reduction,
-                                height, trans_move, pv, &move);
-        if (v >= beta) {
-          SearchStack[height].move_tried = move;
-          SearchStack[height].raising_move = move;
-          f.searched_moves[0] = uint16_t(move);
-          record_best_move(board, move, v, beta, depth, height, f.searched_moves, 1);
-          store_result(board, move, depth, height, v, alpha, beta);
-          return v;
-        }
-        pv[0] = NoMove;
-      } else if (v >= beta) {
-        // A null move never proves a mate.
-        v = std::min(v, ValueMateBound);
-        store_result(board, NoMove, depth, height, v, alpha, beta);
-        return v;
-      }
-
-      // Threat detection: the piece that just moved threatens something, so the parent's
-      // reduced move is re-searched at full depth.
-      const int threat = SearchStack[height + 1].raising_move;
-      SearchStack[height].null_refutation = threat;
-      const search_stack_t & parent = SearchStack[height - 1];
-      if (parent.searched_short && threat != NoMove &&
-          move_from(threat) == move_to(parent.move_tried)) {
-        return alpha - 1;
-      }
-    }
+  if (null_move_ends_node(board, &f, alpha, beta, depth, height, node_type, trans_move, pv,
+                          &value)) {
+    return value;
   }
 
   // Internal iterative deepening, to find a move to try first.
