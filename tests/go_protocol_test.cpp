@@ -43,9 +43,9 @@ std::string position_of(const std::string& fen) {
 // The bestmove of a search is legal in the searched position, and so is its ponder move after it.
 void expect_legal_answer(const std::string& fen, const BestMoveLine& best) {
   GameRecord game(fen);
-  ASSERT_TRUE(game.play(best.move)) << best.move << " in " << fen;
+  ASSERT_TRUE(game.is_legal(best.move)) << best.move << " in " << fen;
   if (!best.ponder.empty()) {
-    EXPECT_TRUE(game.is_legal(best.ponder)) << best.ponder << " after " << best.move;
+    EXPECT_TRUE(game.is_legal_reply(best.move, best.ponder)) << best.ponder << " after " << best.move;
   }
 }
 

@@ -55,10 +55,7 @@ TEST_P(SelfPlay, GamesEndByTheRulesWithLegalMovesInTime) {
     const SearchOutput out = run_go(engine, go_line(c, clock));
     ASSERT_TRUE(out.answered) << game.position_command();
     if (!out.best.ponder.empty()) {
-      GameRecord after;
-      for (const std::string& move : game.moves()) after.play(move);
-      ASSERT_TRUE(after.play(out.best.move));
-      EXPECT_TRUE(after.is_legal(out.best.ponder)) << out.best.ponder;
+      EXPECT_TRUE(game.is_legal_reply(out.best.move, out.best.ponder)) << out.best.ponder;
     }
     ASSERT_TRUE(game.play(out.best.move)) << out.best.move << " after " << game.position_command();
     if (c.clock_ms > 0) {

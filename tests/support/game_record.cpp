@@ -41,17 +41,29 @@ GameRecord::GameRecord(const std::string& fen) : fen_(fen), board_(std::make_uni
 
 GameRecord::~GameRecord() = default;
 
-std::vector<std::string> GameRecord::legal_moves() const {
+static std::vector<std::string> legal_texts(board_t* board) {
   list_t list;
-  gen_legal_moves(&list, board_.get());
+  gen_legal_moves(&list, board);
   std::vector<std::string> texts;
   for (int i = 0; i < list.count; i++) texts.push_back(move_text(list.moves[i]));
   return texts;
 }
 
+std::vector<std::string> GameRecord::legal_moves() const { return legal_texts(board_.get()); }
+
 bool GameRecord::is_legal(const std::string& move) const {
   const std::vector<std::string> legal = legal_moves();
   return std::find(legal.begin(), legal.end(), move) != legal.end();
+}
+
+bool GameRecord::is_legal_reply(const std::string& move, const std::string& reply) const {
+  if (!is_legal(move)) return false;
+  auto after = std::make_unique<board_t>();
+  board_copy(after.get(), board_.get());
+  undo_t undo;
+  move_do(after.get(), move_from_string(move.c_str(), after.get()), &undo);
+  const std::vector<std::string> legal = legal_texts(after.get());
+  return std::find(legal.begin(), legal.end(), reply) != legal.end();
 }
 
 bool GameRecord::play(const std::string& move) {

@@ -24,6 +24,8 @@ public:
   // The legal moves of the current position in UCI text.
   std::vector<std::string> legal_moves() const;
   bool is_legal(const std::string& move) const;
+  // Whether reply is legal after the legal move `move` (a ponder move after a best move).
+  bool is_legal_reply(const std::string& move, const std::string& reply) const;
 
   // The "position ..." command that sets up this game in the engine.
   std::string position_command() const;
