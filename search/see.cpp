@@ -100,7 +100,10 @@ int see_move(int move, const board_t *board) {
     const int kind = move & MoveKindMask;
 
     int value = ValuePiece[kind == MoveKindPromote ? move_promote(move) : board->cells[from]];
-    see_list_t lists[2] = {};
+    // Only the counts need a start value: no slot at or past count is ever read.
+    see_list_t lists[2];
+    lists[0].count = 0;
+    lists[1].count = 0;
     see_reveal(lists, board, from, to);
 
     int gain = ValuePiece[board->cells[to]];
