@@ -205,6 +205,7 @@ constexpr int QueenSteps[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
 template <int N>
 int slider_mobility(const board_t* board, int from, const int (&steps)[N], const int* target) {
   int count = 0;
+#pragma GCC unroll 8
   for (const int step : steps) {
     int to = from + step;
     while (board->cells[to] == CellEmpty) {
