@@ -24,6 +24,7 @@ static int origin_of(int from) { return SquareTo64[from] << 6; }
 template <gen_mode_t Mode, int N>
 static void gen_slider(list_t *list, const int *cells, int from, const int (&steps)[N], int opp_bit) {
     const int origin = origin_of(from);
+#pragma GCC unroll 8
     for (const int step : steps) {
         int to = from + step;
         for (; cells[to] == CellEmpty; to += step) {
