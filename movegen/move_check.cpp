@@ -72,25 +72,46 @@ static void add_discovered(list_t *list, const board_t *board, int king, int fro
     }
 }
 
-// Quiet moves of a bishop, rook, queen or knight onto squares that attack the king.
-static void add_direct(list_t *list, const board_t *board, int king, int from) {
+// The piece step tables as fixed-size arrays, in the same order (so the moves
+// come out in the same order), letting the loops over directions unroll.
+static constexpr int KnightSteps[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
+static constexpr int BishopSteps[4] = {-17, -15, 15, 17};
+static constexpr int RookSteps[4] = {-16, -1, 1, 16};
+static constexpr int QueenSteps[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
+
+template <int N>
+static void add_direct_slider(list_t *list, const board_t *board, int king, int from, const int (&steps)[N]) {
     const int piece = board->cells[from];
     const int *cells = board->cells;
-    if ((piece & QueenBits) != 0) {
-        for (const int *step = PieceInc[piece]; *step != 0; step++) {
-            for (int to = from + *step; cells[to] == CellEmpty; to += *step) {
-                if ((piece & DeltaMask[king - to + 119]) != 0 && line_is_empty(board, to, king)) {
-                    list_add(list, move_make(from, to));
-                }
-            }
-        }
-    } else if ((piece & KnightBit) != 0) {
-        for (const int *step = PieceInc[piece]; *step != 0; step++) {
-            const int to = from + *step;
-            if (cells[to] == CellEmpty && (piece & DeltaMask[king - to + 119]) != 0) {
+#pragma GCC unroll 8
+    for (const int step : steps) {
+        for (int to = from + step; cells[to] == CellEmpty; to += step) {
+            if ((piece & DeltaMask[king - to + 119]) != 0 && line_is_empty(board, to, king)) {
                 list_add(list, move_make(from, to));
             }
         }
+    }
+}
+
+static void add_direct_knight(list_t *list, const board_t *board, int king, int from) {
+    const int piece = board->cells[from];
+    const int *cells = board->cells;
+    for (const int step : KnightSteps) {
+        const int to = from + step;
+        if (cells[to] == CellEmpty && (piece & DeltaMask[king - to + 119]) != 0) {
+            list_add(list, move_make(from, to));
+        }
+    }
+}
+
+// Quiet moves of a bishop, rook, queen or knight onto squares that attack the king.
+static void add_direct(list_t *list, const board_t *board, int king, int from) {
+    switch (board->cells[from] & ~3) {
+        case KnightBit: add_direct_knight(list, board, king, from); break;
+        case BishopBit: add_direct_slider(list, board, king, from, BishopSteps); break;
+        case RookBit: add_direct_slider(list, board, king, from, RookSteps); break;
+        case QueenBits: add_direct_slider(list, board, king, from, QueenSteps); break;
+        default: break;
     }
 }
 
