@@ -4,6 +4,7 @@
 #include "eval/eval.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cinttypes>
 #include <cstdio>
@@ -192,15 +193,23 @@ void eval_small_ending_scales(const board_t* board, const material_info_t& mat, 
   }
 }
 
+// Piece steps as fixed-size arrays, so that the mobility loops below unroll
+// over the directions; a count does not depend on their order.
+constexpr int KnightSteps[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
+constexpr int BishopSteps[4] = {-17, -15, 15, 17};
+constexpr int RookSteps[4] = {-16, -1, 1, 16};
+constexpr int QueenSteps[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
+
 // Squares a slider counts along its directions: empty squares up to the first
 // man, plus that man when it belongs to the opponent.
-int slider_mobility(const board_t* board, int from, const int* incs, const int* target) {
+template <int N>
+int slider_mobility(const board_t* board, int from, const int (&steps)[N], const int* target) {
   int count = 0;
-  for (const int* inc = incs; *inc != 0; inc++) {
-    int to = from + *inc;
+  for (const int step : steps) {
+    int to = from + step;
     while (board->cells[to] == CellEmpty) {
       count++;
-      to += *inc;
+      to += step;
     }
     count += target[board->cells[to]];
   }
@@ -209,11 +218,23 @@ int slider_mobility(const board_t* board, int from, const int* incs, const int* 
 
 int knight_mobility(const board_t* board, int from, const int* target) {
   int count = 0;
-  for (const int* inc = KnightInc; *inc != 0; inc++) count += target[board->cells[from + *inc]];
+  for (const int step : KnightSteps) count += target[board->cells[from + step]];
   return count;
 }
 
-int manhattan(int a, int b) { return std::abs(square_file(a) - square_file(b)) + std::abs(square_rank(a) - square_rank(b)); }
+// File plus rank distance of two squares, by their delta (as the king-distance
+// table is indexed): a delta names its file and rank differences uniquely.
+constexpr auto ManhattanByDelta = [] {
+  std::array<int, DeltaNb> table{};
+  for (int rank_diff = -7; rank_diff <= 7; rank_diff++) {
+    for (int file_diff = -7; file_diff <= 7; file_diff++) {
+      table[rank_diff * 16 + file_diff + DeltaOffset] = std::abs(rank_diff) + std::abs(file_diff);
+    }
+  }
+  return table;
+}();
+
+int manhattan(int a, int b) { return ManhattanByDelta[b - a + DeltaOffset]; }
 
 void eval_rook_file(const board_t* board, const material_info_t& mat, const pawn_info_t& pawn, int me, int square,
                     score_t* s) {
@@ -262,7 +283,7 @@ score_t eval_pieces_side(const board_t* board, const material_info_t& mat, const
         break;
       }
       case KindBishop: {
-        const int m = slider_mobility(board, square, BishopInc, target);
+        const int m = slider_mobility(board, square, BishopSteps, target);
         s.add(BishopMobility[m] + 16 - 2 * d, BishopMobility[m] + 8 - d);
         const int dark = pawn.dark_pawns[me];
         const int same_colour = square_colour(square) == 0 ? dark : board->pawn_count[me] - dark;
@@ -270,14 +291,14 @@ score_t eval_pieces_side(const board_t* board, const material_info_t& mat, const
         break;
       }
       case KindRook: {
-        const int m = slider_mobility(board, square, RookInc, target);
+        const int m = slider_mobility(board, square, RookSteps, target);
         s.add(RookMobilityOpening[m] + 16 - 2 * d, RookMobilityEndgame[m] + 8 - d);
         eval_rook_file(board, mat, pawn, me, square, &s);
         if (on_seventh(board, pawn, me, square)) s.add(RookSeventh[Opening], RookSeventh[Endgame]);
         break;
       }
       case KindQueen: {
-        const int m = slider_mobility(board, square, QueenInc, target);
+        const int m = slider_mobility(board, square, QueenSteps, target);
         s.add(QueenMobilityOpening[m] + 16 - 2 * d, QueenMobilityEndgame[m] + 32 - 4 * d);
         if (on_seventh(board, pawn, me, square)) s.add(QueenSeventh[Opening], QueenSeventh[Endgame]);
         break;
@@ -629,6 +650,10 @@ void collect_normalised_squares(int* squares, const board_t* board, int colour) 
   squares[count] = 0;
 }
 
+// Storm units of the most advanced enemy pawn on a file, by its rank index in
+// its own relative ranks: 1 on its fourth rank, 3 on the fifth, 6 on the sixth.
+static constexpr int StormUnits[16] = {0, 0, 0, 0, 0, 0, 0, 1, 3, 6, 0, 0, 0, 0, 0, 0};
+
 int king_shelter_storm(const board_t* board, int square, int colour) {
   const int opp = colour ^ 1;
   const int king_file = square_file(square);
@@ -642,12 +667,7 @@ int king_shelter_storm(const board_t* board, int square, int colour) {
     const int cost = 36 - gap * gap;
     shelter += file == king_file ? 2 * cost : cost;
     // The most advanced enemy pawn, in its own relative ranks.
-    switch (BitLast[board->pawn_file_bits[opp][file]]) {
-      case 7: storm += storm_weight; break;      // its fourth rank
-      case 8: storm += 3 * storm_weight; break;  // fifth
-      case 9: storm += 6 * storm_weight; break;  // sixth
-      default: break;
-    }
+    storm += StormUnits[BitLast[board->pawn_file_bits[opp][file]]] * storm_weight;
   }
   if (shelter == 0) shelter = 11;
   return shelter + storm;

@@ -41,10 +41,12 @@ class ScopedOption {
   std::string old_;
 };
 
-// Prepares the search parameters, the draw score and the ordering tables, as a search start
-// does.
+// Prepares the search parameters, the draw score, the ordering tables and an empty
+// transposition table, as a search start does.
 void read_search_options(board_t * board) {
   sort_init();
+  trans_clear(&Trans);
+  trans_inc_date(&Trans);
   list_t list;
   gen_legal_moves(&list, board);
   search_full_init(&list, board);
@@ -229,8 +231,6 @@ TEST_F(Search, TableBoundsCutOnlyOutsideThePrincipalVariation) {
   board_t board;
   board_from_fen(&board, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
   read_search_options(&board);
-  trans_clear(&Trans);
-  trans_inc_date(&Trans);
   trans_store(&Trans, board.position_key, NoMove, 10, 123, 123);  // exact 123 at depth 10
   uint16_t pv[256];
   SearchCurrent.nodes = 0;
@@ -255,8 +255,6 @@ TEST_F(Search, RepetitionIsScoredBeforeTheTableIsProbed) {
     move_do(&board, parse_move(text, &board), &undo);
   }
   read_search_options(&board);
-  trans_clear(&Trans);
-  trans_inc_date(&Trans);
   trans_store(&Trans, board.position_key, NoMove, 10, 500, 500);
   uint16_t pv[256];
   EXPECT_EQ(alpha_beta_search(&board, 36, 37, 3, 1, pv, NodeTypeCut), 37);
@@ -279,4 +277,39 @@ TEST_F(Search, NodesNearTheHeightLimitStayWithinTheRecords) {
     EXPECT_LE(length, 256 - height);
   }
   EXPECT_LE(SearchCurrent.max_height, 255);
+}
+
+TEST_F(Search, HistoryCountsOnlyAFailHighWithAQuietMove) {
+  board_t board;
+  board_from_fen(&board, StartFen);
+  const int h = 3;
+  uint16_t pv[256];
+  auto tries_total = [] {
+    int total = 0;
+    for (int i = 0; i < HistorySize; i++) total += HistoryTries[i];
+    return total;
+  };
+
+  // Fail low: no best move, nothing recorded.
+  read_search_options(&board);
+  alpha_beta_search(&board, 900, 901, 1, h, pv, NodeTypeAll);
+  EXPECT_EQ(Killers[h][0], NoMove);
+  EXPECT_EQ(tries_total(), HistorySize);
+
+  // Exact score at a principal-variation node: a killer, but no success statistics.
+  read_search_options(&board);
+  const int exact = alpha_beta_search(&board, -500, 500, 1, h, pv, NodeTypePv);
+  ASSERT_TRUE(exact > -500 && exact < 500);
+  EXPECT_EQ(Killers[h][0], pv[0]);
+  EXPECT_EQ(tries_total(), HistorySize);
+
+  // Fail high on the first quiet move: one hit and one try for it alone.
+  read_search_options(&board);
+  EXPECT_GE(alpha_beta_search(&board, -900, -899, 1, h, pv, NodeTypeCut), -899);
+  const int move = Killers[h][0];
+  ASSERT_NE(move, NoMove);
+  const int index = PieceTo12[board.cells[move_from(move)]] * 64 + SquareTo64[move_to(move)];
+  EXPECT_EQ(HistoryHits[index], 2);
+  EXPECT_EQ(HistoryTries[index], 2);
+  EXPECT_EQ(tries_total(), HistorySize + 1);
 }
