@@ -183,7 +183,7 @@ fault_t referee_t::check_line(player_t& player, const std::string& line) {
 fault_t referee_t::drain(player_t& player, bool bestmove_allowed) {
   while (auto line = player.process->read_line(0.0)) {
     if (!bestmove_allowed && line->starts_with("bestmove")) {
-      return blame(player, FaultProtocol, "best move while pondering: " + *line);
+      return blame(player, FaultProtocol, "best move nobody asked for: " + *line);
     }
     const fault_t fault = check_line(player, *line);
     if (fault != FaultNone) return fault;
@@ -317,6 +317,8 @@ void referee_t::play_game(int index, const std::string& opening) {
     } else {
       tally_.ponder_misses += mover.pondering;
       fault = end_ponder(mover);
+      // Nothing may be left of the last search: one best move per go.
+      if (fault == FaultNone) fault = drain(mover, false);
       if (fault != FaultNone) break;
       board_copy(&mover.search_board, &board);
       mover.process->send(position_line(moves, ""));
