@@ -229,7 +229,9 @@ constexpr auto ManhattanByDelta = [] {
   std::array<int, DeltaNb> table{};
   for (int rank_diff = -7; rank_diff <= 7; rank_diff++) {
     for (int file_diff = -7; file_diff <= 7; file_diff++) {
-      table[rank_diff * 16 + file_diff + DeltaOffset] = std::abs(rank_diff) + std::abs(file_diff);
+      // std::abs is not constexpr before C++23 for every compiler.
+      table[rank_diff * 16 + file_diff + DeltaOffset] =
+          (rank_diff < 0 ? -rank_diff : rank_diff) + (file_diff < 0 ? -file_diff : file_diff);
     }
   }
   return table;
