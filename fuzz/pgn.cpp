@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "tools/book_builder.h"
-#include "tools/book_setup.h"
+#include "interface/startup.h"
 #include "tools/pgn.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  book_setup_tables();
+  startup_tables_init();
   return 0;
 }
 

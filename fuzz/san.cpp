@@ -10,7 +10,7 @@
 #include "position/board.h"
 #include "position/list.h"
 #include "position/move.h"
-#include "tools/book_setup.h"
+#include "interface/startup.h"
 #include "tools/san.h"
 
 static const char* const Fens[] = {
@@ -24,7 +24,7 @@ constexpr int FenCount = sizeof Fens / sizeof Fens[0];
 static board_t Boards[FenCount];
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  book_setup_tables();
+  startup_tables_init();
   for (int i = 0; i < FenCount; i++) board_from_fen(&Boards[i], Fens[i]);
   return 0;
 }

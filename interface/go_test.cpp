@@ -12,6 +12,7 @@
 #include "position/board.h"
 #include "search/search.h"
 #include "tests/support/game_record.h"
+#include "tests/support/tables.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ const char* option_default(const char* name) {
 class GoLimits : public ::testing::TestWithParam<LimitCase> {
 protected:
   static void SetUpTestSuite() {
-    rules_init_once();
+    tables_init();
     option_init();
   }
 };

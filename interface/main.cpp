@@ -5,15 +5,9 @@
 #include "interface/bench.h"
 #include "interface/book.h"
 #include "interface/option.h"
+#include "interface/startup.h"
 #include "interface/uci.h"
 #include "interface/util.h"
-#include "movegen/attack.h"
-#include "movegen/move_do.h"
-#include "position/hash.h"
-#include "position/piece.h"
-#include "position/rank_bits.h"
-#include "position/square.h"
-#include "position/value.h"
 #include "search/trans.h"
 
 int main(int argc, char* argv[]) {
@@ -24,15 +18,7 @@ int main(int argc, char* argv[]) {
 
   // The constant tables, each after the ones it is built from. Nothing memory-hungry here:
   // the tables shaped by options wait for ensure_initialised.
-  square_init();
-  piece_init();
-  pawn_init_bit();
-  value_init();
-  vector_init();
-  attack_init();
-  move_do_init();
-  random_init();
-  hash_init();
+  startup_tables_init();
   trans_init(&Trans);
   book_init();
 

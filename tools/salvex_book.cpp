@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "tools/book_commands.h"
-#include "tools/book_setup.h"
+#include "interface/startup.h"
 
 int main(int argc, char *argv[]) {
     const std::string command = argc > 1 ? argv[1] : "";
     const std::vector<std::string> args(argv + (argc > 1 ? 2 : 1), argv + argc);
-    book_setup_tables();
+    startup_tables_init();
     if (command == "make") return command_make(args);
     if (command == "probe") return command_probe(args);
     std::fprintf(stderr,

@@ -12,6 +12,7 @@
 #include "interface/option.h"
 #include "interface/uci.h"
 #include "interface/util.h"
+#include "interface/startup.h"
 #include "movegen/attack.h"
 #include "movegen/move_do.h"
 #include "position/hash.h"
@@ -39,15 +40,7 @@ void fuzz_tables_init() {
   static bool done = false;
   if (done) return;
   done = true;
-  square_init();
-  piece_init();
-  pawn_init_bit();
-  value_init();
-  vector_init();
-  attack_init();
-  move_do_init();
-  random_init();
-  hash_init();
+  startup_tables_init();
   trans_init(&Trans);
   book_init();
 }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "interface/startup.h"
 #include "movegen/attack.h"
 #include "movegen/move_do.h"
 #include "movegen/move_legal.h"
@@ -452,23 +453,12 @@ config_t parse_arguments(int argc, char** argv) {
   return config;
 }
 
-void tables_init() {
-  square_init();
-  piece_init();
-  pawn_init_bit();
-  value_init();
-  vector_init();
-  attack_init();
-  move_do_init();
-  hash_init();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
     const config_t config = parse_arguments(argc, argv);
-    tables_init();
+    startup_tables_init();
     referee_t referee(config);
     referee.run(read_openings(config.openings));
     const tally_t& tally = referee.tally();

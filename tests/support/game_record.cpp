@@ -1,33 +1,13 @@
 #include "tests/support/game_record.h"
 
 #include <algorithm>
-#include <mutex>
 
-#include "movegen/attack.h"
 #include "movegen/move_do.h"
 #include "movegen/move_legal.h"
 #include "position/board.h"
-#include "position/hash.h"
 #include "position/list.h"
 #include "position/move.h"
-#include "position/piece.h"
-#include "position/rank_bits.h"
-#include "position/square.h"
-#include "position/value.h"
-
-void rules_init_once() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    square_init();
-    piece_init();
-    pawn_init_bit();
-    value_init();
-    vector_init();
-    attack_init();
-    move_do_init();
-    hash_init();
-  });
-}
+#include "tests/support/tables.h"
 
 static std::string move_text(int move) {
   char text[6];
@@ -35,7 +15,7 @@ static std::string move_text(int move) {
 }
 
 GameRecord::GameRecord(const std::string& fen) : fen_(fen), board_(std::make_unique<board_t>()) {
-  rules_init_once();
+  tables_init();
   board_from_fen(board_.get(), fen == "startpos" ? StartFen : fen.c_str());
 }
 

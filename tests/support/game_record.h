@@ -8,9 +8,6 @@
 
 struct board_t;
 
-// Builds the constant tables the move rules need, once per process (as the engine does at start-up).
-void rules_init_once();
-
 class GameRecord {
 public:
   // Starts from a FEN text ("startpos" for the start position).

@@ -1,23 +1,10 @@
 #include "tests/support/tables.h"
 
-#include "movegen/attack.h"
-#include "movegen/move_do.h"
-#include "position/hash.h"
-#include "position/piece.h"
-#include "position/rank_bits.h"
-#include "position/square.h"
-#include "position/value.h"
+#include <mutex>
+
+#include "interface/startup.h"
 
 void tables_init() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    square_init();
-    piece_init();
-    pawn_init_bit();
-    value_init();
-    vector_init();
-    attack_init();
-    move_do_init();
-    hash_init();
+    static std::once_flag once;
+    std::call_once(once, startup_tables_init);
 }

@@ -1,0 +1,7 @@
+// The constant tables every program built on the engine needs (the engine itself, the book
+// builder, tests and fuzz targets), each built after the ones it is computed from.
+#pragma once
+
+// Runs the table initialisers in start-up order. Idempotent: a second call rebuilds the same
+// tables.
+void startup_tables_init();

@@ -1,4 +1,0 @@
-// The engine tables that reading games and books needs, built once at start-up.
-#pragma once
-
-void book_setup_tables();
