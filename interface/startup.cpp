@@ -1,5 +1,9 @@
 #include "interface/startup.h"
 
+#include "eval/eval.h"
+#include "eval/material.h"
+#include "eval/pawn.h"
+#include "eval/pst.h"
 #include "interface/util.h"
 #include "movegen/attack.h"
 #include "movegen/move_do.h"
@@ -19,4 +23,13 @@ void startup_tables_init() {
   move_do_init();
   random_init();
   hash_init();
+}
+
+void startup_eval_init() {
+  pawn_init();
+  pawn_alloc();
+  material_init();
+  material_alloc();
+  pst_init();
+  eval_init();
 }

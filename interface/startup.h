@@ -5,3 +5,7 @@
 // Runs the table initialisers in start-up order. Idempotent: a second call rebuilds the same
 // tables.
 void startup_tables_init();
+
+// Builds the evaluation's tables and weights (pawn and material tables, piece-square tables,
+// evaluation weights) from the current option values, in that order.
+void startup_eval_init();

@@ -8,13 +8,11 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "eval/material.h"
-#include "eval/pawn.h"
-#include "eval/pst.h"
 #include "interface/bench.h"
 #include "interface/book.h"
 #include "interface/go.h"
 #include "interface/option.h"
+#include "interface/startup.h"
 #include "interface/util.h"
 #include "movegen/move_do.h"
 #include "movegen/move_legal.h"
@@ -332,13 +330,8 @@ void ensure_initialised() {
   if (init_done) return;
   init_done = true;
   // In this order: the opening book (when "OwnBook" is set), the transposition table (sized by
-  // "Hash"), then pawn_init, pawn_alloc, material_init, material_alloc, pst_init, eval_init.
+  // "Hash"), then the evaluation's tables and weights.
   if (option_get_bool("OwnBook")) book_open(option_get_string("BookFile"));
   trans_alloc(&Trans);
-  pawn_init();
-  pawn_alloc();
-  material_init();
-  material_alloc();
-  pst_init();
-  eval_init();
+  startup_eval_init();
 }
