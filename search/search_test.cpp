@@ -22,6 +22,16 @@ int parse_move(const char text[], const board_t * board) {
   return move_from_string(text, board);
 }
 
+// The start position reached again after both knights went out and back, then Nf3 repeats
+// the position after White's first move.
+void play_to_repetition(board_t * board) {
+  board_from_fen(board, StartFen);
+  for (const char * text : {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3"}) {
+    undo_t undo;
+    move_do(board, parse_move(text, board), &undo);
+  }
+}
+
 std::string move_text(int move) {
   char text[8];
   move_to_string(move, text, sizeof(text));
@@ -194,14 +204,8 @@ TEST_F(Search, OptionsBecomeSearchParametersWithSafeBounds) {
 
 TEST_F(Search, DrawsScoreTheContemptFactor) {
   ScopedOption contempt("Contempt Factor", "37");
-  // The start position reached again after both knights went out and back, then Nf3 repeats
-  // the position after White's first move.
   board_t board;
-  board_from_fen(&board, StartFen);
-  for (const char * text : {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3"}) {
-    undo_t undo;
-    move_do(&board, parse_move(text, &board), &undo);
-  }
+  play_to_repetition(&board);
   read_search_options(&board);
   uint16_t pv[256];
   EXPECT_EQ(alpha_beta_search(&board, -200, 200, 3, 1, pv, NodeTypePv), 37);
@@ -249,11 +253,7 @@ TEST_F(Search, TableBoundsCutOnlyOutsideThePrincipalVariation) {
 TEST_F(Search, RepetitionIsScoredBeforeTheTableIsProbed) {
   ScopedOption contempt("Contempt Factor", "37");
   board_t board;
-  board_from_fen(&board, StartFen);
-  for (const char * text : {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3"}) {
-    undo_t undo;
-    move_do(&board, parse_move(text, &board), &undo);
-  }
+  play_to_repetition(&board);
   read_search_options(&board);
   trans_store(&Trans, board.position_key, NoMove, 10, 500, 500);
   uint16_t pv[256];
