@@ -41,27 +41,29 @@ int king_attack_weight;
 int lazy_margin;
 
 // ---- Tables built by eval_init ----
-int MobilityTarget[2][256];     // 1: a piece of that colour may count the square's content
-int KingAttackPieceWeight[256]; // by piece code
-int KnightOutpostBonus[2][256]; // by colour and square
+int MobilityTarget[2][256];      // 1: a piece of that colour may count the square's content
+int KingAttackPieceWeight[256];  // by piece code
+int KnightOutpostBonus[2][256];  // by colour and square
 
 // ---- Mobility, by counted squares ----
 constexpr int KnightMobility[9] = {-16, -12, -8, -4, 0, 4, 8, 12, 16};
 constexpr int BishopMobility[14] = {-30, -25, -20, -15, -10, -5, 0, 5, 10, 15, 20, 25, 30, 35};
 constexpr int RookMobilityOpening[15] = {-14, -12, -10, -8, -6, -4, -2, 0, 2, 4, 6, 8, 10, 12, 14};
-constexpr int RookMobilityEndgame[15] = {-28, -24, -20, -16, -12, -8, -4, 0, 4, 8, 12, 16, 20, 24, 28};
+constexpr int RookMobilityEndgame[15] = {-28, -24, -20, -16, -12, -8, -4, 0,
+                                         4,   8,   12,  16,  20,  24, 28};
 // A lone queen in the centre of an empty board counts 27 squares (Qd4 with
 // the kings out of its lines), so the tables run to 27.
 constexpr int QueenMobilityMax = 27;
-int QueenMobilityOpening[QueenMobilityMax + 1]; // m - 13
-int QueenMobilityEndgame[QueenMobilityMax + 1]; // 2 * (m - 13)
+int QueenMobilityOpening[QueenMobilityMax + 1];  // m - 13
+int QueenMobilityEndgame[QueenMobilityMax + 1];  // 2 * (m - 13)
 
 // ---- Bishop against its own pawns, by own pawns on the bishop's colour ----
 constexpr int BadBishopOpening[9] = {9, 6, 3, 0, -3, -6, -9, -12, -15};
 constexpr int BadBishopEndgame[9] = {12, 8, 4, 0, -4, -8, -12, -16, -20};
 
 // ---- King attack: share of the attackers' weight, by number of attackers ----
-constexpr int KingAttackCountWeight[16] = {0, 0, 128, 192, 224, 240, 248, 252, 254, 255, 256, 256, 256, 256, 256, 256};
+constexpr int KingAttackCountWeight[16] = {0,   0,   128, 192, 224, 240, 248, 252,
+                                           254, 255, 256, 256, 256, 256, 256, 256};
 
 // ---- Knight outposts for White by 64-index (ranks 4 to 6); Black mirrors ----
 constexpr int KnightOutpostWhite[64] = {
@@ -76,11 +78,11 @@ constexpr int KnightOutpostWhite[64] = {
 };
 
 // ---- Rook placement ----
-constexpr int RookClosedFile = -10;      // own pawn on the file
-constexpr int RookOpenFile = 10;         // no pawn on the file
-constexpr int RookWeakPawnFile = 8;      // only a weak enemy pawn on it
-constexpr int RookKingFile = 20;         // opening, on the enemy king's file
-constexpr int RookKingAdjacentFile = 10; // opening, next to it
+constexpr int RookClosedFile = -10;       // own pawn on the file
+constexpr int RookOpenFile = 10;          // no pawn on the file
+constexpr int RookWeakPawnFile = 8;       // only a weak enemy pawn on it
+constexpr int RookKingFile = 20;          // opening, on the enemy king's file
+constexpr int RookKingAdjacentFile = 10;  // opening, next to it
 constexpr int RookSeventh[2] = {20, 40};
 constexpr int QueenSeventh[2] = {10, 20};
 
@@ -110,25 +112,31 @@ struct score_t {
   }
 };
 
-int64_t blend(const score_t& s, int phase) { return (s.endgame * phase + s.opening * (256 - phase)) / 256; }
+int64_t blend(const score_t &s, int phase) {
+  return (s.endgame * phase + s.opening * (256 - phase)) / 256;
+}
 
-bool has_bishop_on_colour(const board_t* board, int colour, int square_shade) {
-  for (const int* square = board->piece_list[colour] + 1; *square != NoSquare; square++) {
-    if (PieceOrder[board->cells[*square]] == KindBishop && square_colour(*square) == square_shade) return true;
+bool has_bishop_on_colour(const board_t *board, int colour, int square_shade) {
+  for (const int *square = board->piece_list[colour] + 1; *square != NoSquare; square++) {
+    if (PieceOrder[board->cells[*square]] == KindBishop && square_colour(*square) == square_shade)
+      return true;
   }
   return false;
 }
 
 // Pawns that a defending king or a wrong bishop holds: scale[colour] drops.
-void eval_lone_pawn_scales(const board_t* board, const material_info_t& mat, const pawn_info_t& pawn, int scale[2]) {
+void eval_lone_pawn_scales(const board_t *board, const material_info_t &mat,
+                           const pawn_info_t &pawn, int scale[2]) {
   for (int me = 0; me < 2; me++) {
     const int opp = me ^ 1;
     const int flags = mat.side_flags[me];
     const int lone = pawn.lone_file_square[me];
     const int their_king = board->piece_list[opp][0];
-    if ((flags & BishopPawnsFlag) != 0 && lone != 0 && (square_file(lone) == FileA || square_file(lone) == FileH)) {
+    if ((flags & BishopPawnsFlag) != 0 && lone != 0 &&
+        (square_file(lone) == FileA || square_file(lone) == FileH)) {
       const int queening = PromoteRank[me] + square_file(lone);
-      if (distance(their_king, queening) <= 1 && !has_bishop_on_colour(board, me, square_colour(queening))) {
+      if (distance(their_king, queening) <= 1 &&
+          !has_bishop_on_colour(board, me, square_colour(queening))) {
         scale[me] = 0;
       }
     }
@@ -140,7 +148,8 @@ void eval_lone_pawn_scales(const board_t* board, const material_info_t& mat, con
     if ((flags & KnightPawnFlag) != 0) {
       const int pawn_square = board->pawn_list[me][0];
       if (square_file(pawn_square) == square_file(their_king) &&
-          relative_rank(their_king, me) > relative_rank(pawn_square, me) && relative_rank(pawn_square, me) <= 9) {
+          relative_rank(their_king, me) > relative_rank(pawn_square, me) &&
+          relative_rank(pawn_square, me) <= 9) {
         scale[me] = 1;
       }
     }
@@ -148,13 +157,15 @@ void eval_lone_pawn_scales(const board_t* board, const material_info_t& mat, con
 }
 
 // Rook and pawn against rook, normalised (strong king, rook, pawn; weak king, rook).
-bool eval_rook_ending_draw(const int* sq) {
-  const int strong_king = sq[0], strong_rook = sq[1], pawn = sq[2], weak_king = sq[3], weak_rook = sq[4];
+bool eval_rook_ending_draw(const int *sq) {
+  const int strong_king = sq[0], strong_rook = sq[1], pawn = sq[2], weak_king = sq[3],
+            weak_rook = sq[4];
   const int queening = 11 * 16 + square_file(pawn);
   if (weak_king == queening) return square_file(weak_rook) > square_file(pawn);
-  if (square_file(weak_king) == square_file(pawn) && square_rank(weak_king) > square_rank(pawn)) return true;
-  if (strong_rook == queening && square_rank(pawn) == 10 &&
-      (weak_king == G7 || weak_king == H7) && square_file(weak_rook) == square_file(pawn)) {
+  if (square_file(weak_king) == square_file(pawn) && square_rank(weak_king) > square_rank(pawn))
+    return true;
+  if (strong_rook == queening && square_rank(pawn) == 10 && (weak_king == G7 || weak_king == H7) &&
+      square_file(weak_rook) == square_file(pawn)) {
     const int reach = square_rank(weak_rook) <= 6 ? 1 : 2;
     return distance(strong_king, pawn) > reach;
   }
@@ -163,7 +174,7 @@ bool eval_rook_ending_draw(const int* sq) {
 
 // Bishop and pawn against bishop of the other colour: a draw when the weak
 // bishop controls a square of the pawn's path without the weak king in its way.
-bool eval_bishop_ending_draw(const int* sq) {
+bool eval_bishop_ending_draw(const int *sq) {
   const int strong_bishop = sq[1], pawn = sq[2], weak_king = sq[3], weak_bishop = sq[4];
   if (square_colour(strong_bishop) == square_colour(weak_bishop)) return false;
   const int queening = 11 * 16 + square_file(pawn);
@@ -180,10 +191,11 @@ bool eval_bishop_ending_draw(const int* sq) {
   return false;
 }
 
-void eval_small_ending_scales(const board_t* board, const material_info_t& mat, int scale[2]) {
+void eval_small_ending_scales(const board_t *board, const material_info_t &mat, int scale[2]) {
   const int kind = mat.ending_kind;
   if (kind == EndingNone) return;
-  const int strong = (kind == EndingWhiteRookPawn || kind == EndingWhiteBishopPawn) ? WhiteSide : BlackSide;
+  const int strong =
+      (kind == EndingWhiteRookPawn || kind == EndingWhiteBishopPawn) ? WhiteSide : BlackSide;
   int squares[40];
   collect_normalised_squares(squares, board, strong);
   const bool rook = kind == EndingWhiteRookPawn || kind == EndingBlackRookPawn;
@@ -203,7 +215,7 @@ constexpr int QueenSteps[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
 // Squares a slider counts along its directions: empty squares up to the first
 // man, plus that man when it belongs to the opponent.
 template <int N>
-int slider_mobility(const board_t* board, int from, const int (&steps)[N], const int* target) {
+int slider_mobility(const board_t *board, int from, const int (&steps)[N], const int *target) {
   int count = 0;
 #pragma GCC unroll 8
   for (const int step : steps) {
@@ -217,7 +229,7 @@ int slider_mobility(const board_t* board, int from, const int (&steps)[N], const
   return count;
 }
 
-int knight_mobility(const board_t* board, int from, const int* target) {
+int knight_mobility(const board_t *board, int from, const int *target) {
   int count = 0;
   for (const int step : KnightSteps) count += target[board->cells[from + step]];
   return count;
@@ -239,8 +251,8 @@ constexpr auto ManhattanByDelta = [] {
 
 int manhattan(int a, int b) { return ManhattanByDelta[b - a + DeltaOffset]; }
 
-void eval_rook_file(const board_t* board, const material_info_t& mat, const pawn_info_t& pawn, int me, int square,
-                    score_t* s) {
+void eval_rook_file(const board_t *board, const material_info_t &mat, const pawn_info_t &pawn,
+                    int me, int square, score_t *s) {
   const int opp = me ^ 1;
   const int file = square_file(square);
   if (board->pawn_file_bits[me][file] != 0) {
@@ -255,25 +267,28 @@ void eval_rook_file(const board_t* board, const material_info_t& mat, const pawn
   // Any file without an own pawn lets the rook join an attack on the king.
   if ((mat.side_flags[opp] & KingDangerFlag) != 0) {
     const int king_file = square_file(board->piece_list[opp][0]);
-    if (file == king_file) s->add(RookKingFile, 0);
-    else if (file == king_file - 1 || file == king_file + 1) s->add(RookKingAdjacentFile, 0);
+    if (file == king_file)
+      s->add(RookKingFile, 0);
+    else if (file == king_file - 1 || file == king_file + 1)
+      s->add(RookKingAdjacentFile, 0);
   }
 }
 
 // Rook or queen on the seventh rank, against pawns there or a king behind.
-bool on_seventh(const board_t* board, const pawn_info_t& pawn, int me, int square) {
+bool on_seventh(const board_t *board, const pawn_info_t &pawn, int me, int square) {
   const int opp = me ^ 1;
   if (relative_rank(square, me) != 10) return false;
   return pawn.home_rank_flags[opp] == 1 || relative_rank(board->piece_list[opp][0], me) == 11;
 }
 
 // Mobility and placement of me's pieces, in me's own sums.
-score_t eval_pieces_side(const board_t* board, const material_info_t& mat, const pawn_info_t& pawn, int me) {
+score_t eval_pieces_side(const board_t *board, const material_info_t &mat, const pawn_info_t &pawn,
+                         int me) {
   const int opp = me ^ 1;
   const int their_king = board->piece_list[opp][0];
-  const int* target = MobilityTarget[me];
+  const int *target = MobilityTarget[me];
   score_t s;
-  for (const int* at = board->piece_list[me] + 1; *at != NoSquare; at++) {
+  for (const int *at = board->piece_list[me] + 1; *at != NoSquare; at++) {
     const int square = *at;
     const int d = manhattan(square, their_king);
     switch (PieceOrder[board->cells[square]]) {
@@ -281,7 +296,8 @@ score_t eval_pieces_side(const board_t* board, const material_info_t& mat, const
         const int n = knight_mobility(board, square, target);
         s.add(KnightMobility[n] + 24 - 3 * d, KnightMobility[n] + 24 - 3 * d);
         const int behind = square - PawnMoveInc[me];
-        const int defenders = (board->cells[behind - 1] == PawnMake[me]) + (board->cells[behind + 1] == PawnMake[me]);
+        const int defenders =
+            (board->cells[behind - 1] == PawnMake[me]) + (board->cells[behind + 1] == PawnMake[me]);
         s.add(KnightOutpostBonus[me][square] * defenders, 0);
         break;
       }
@@ -303,7 +319,8 @@ score_t eval_pieces_side(const board_t* board, const material_info_t& mat, const
       case KindQueen: {
         const int m = slider_mobility(board, square, QueenSteps, target);
         s.add(QueenMobilityOpening[m] + 16 - 2 * d, QueenMobilityEndgame[m] + 32 - 4 * d);
-        if (on_seventh(board, pawn, me, square)) s.add(QueenSeventh[Opening], QueenSeventh[Endgame]);
+        if (on_seventh(board, pawn, me, square))
+          s.add(QueenSeventh[Opening], QueenSeventh[Endgame]);
         break;
       }
       default:
@@ -315,25 +332,27 @@ score_t eval_pieces_side(const board_t* board, const material_info_t& mat, const
 
 // Opening-only shelter term of me's king (negative), from its square and the
 // squares it may still castle to.
-int64_t eval_king_shelter(const board_t* board, int me) {
+int64_t eval_king_shelter(const board_t *board, int me) {
   const int king = board->piece_list[me][0];
   const int here = king_shelter_storm(board, king, me);
   int best = here;
   const int short_right = me == WhiteSide ? CastleWhiteShort : CastleBlackShort;
   const int long_right = me == WhiteSide ? CastleWhiteLong : CastleBlackLong;
-  if ((board->castle_flags & short_right) != 0) best = std::min(best, king_shelter_storm(board, me == WhiteSide ? G1 : G8, me));
-  if ((board->castle_flags & long_right) != 0) best = std::min(best, king_shelter_storm(board, me == WhiteSide ? B1 : B8, me));
+  if ((board->castle_flags & short_right) != 0)
+    best = std::min(best, king_shelter_storm(board, me == WhiteSide ? G1 : G8, me));
+  if ((board->castle_flags & long_right) != 0)
+    best = std::min(best, king_shelter_storm(board, me == WhiteSide ? B1 : B8, me));
   return -(int64_t{(here + best) / 2} * shelter_weight / 256);
 }
 
 // Opening-only attack term of me's king (negative): the opposing pieces that
 // reach its neighbourhood.
-int64_t eval_king_attack(const board_t* board, int me) {
+int64_t eval_king_attack(const board_t *board, int me) {
   const int opp = me ^ 1;
   const int king = board->piece_list[me][0];
   int weight = 0;
   int attackers = 0;
-  for (const int* at = board->piece_list[opp] + 1; *at != NoSquare; at++) {
+  for (const int *at = board->piece_list[opp] + 1; *at != NoSquare; at++) {
     const int piece = board->cells[*at];
     if (piece_attack_king(board, piece, *at, king)) {
       weight += KingAttackPieceWeight[piece];
@@ -343,8 +362,8 @@ int64_t eval_king_attack(const board_t* board, int me) {
   return -(int64_t{weight} * king_attack_weight * KingAttackCountWeight[attackers] / 256);
 }
 
-bool own_man_ahead(const board_t* board, int me, int file, int rank) {
-  for (const int* at = board->piece_list[me]; *at != NoSquare; at++) {
+bool own_man_ahead(const board_t *board, int me, int file, int rank) {
+  for (const int *at = board->piece_list[me]; *at != NoSquare; at++) {
     if (square_file(*at) == file && relative_rank(*at, me) > rank) return true;
   }
   return false;
@@ -352,7 +371,7 @@ bool own_man_ahead(const board_t* board, int me, int file, int rank) {
 
 // Base value of a passed pawn: unstoppable against a bare king, else by
 // whether its next step is free and safe.
-int passed_base(const board_t* board, int me, int pawn, int front, int rank) {
+int passed_base(const board_t *board, int me, int pawn, int front, int rank) {
   const int opp = me ^ 1;
   const int queening = PromoteRank[me] + square_file(pawn);
   const int their_king = board->piece_list[opp][0];
@@ -361,10 +380,13 @@ int passed_base(const board_t* board, int me, int pawn, int front, int rank) {
     if (!own_man_ahead(board, me, square_file(pawn), rank)) {
       const int start = rank == 5 ? front : pawn;  // the double step counts as one move
       const int tempo = board->side_to_move == opp ? 1 : 0;
-      if (distance(their_king, queening) > distance(start, queening) + tempo) return PassedUnstoppable;
+      if (distance(their_king, queening) > distance(start, queening) + tempo)
+        return PassedUnstoppable;
     }
-    const bool rook_pawn_blocked = square_file(my_king) == square_file(pawn) && (square_file(pawn) == FileA || square_file(pawn) == FileH);
-    if (distance(my_king, queening) <= 1 && distance(my_king, pawn) <= 1 && !rook_pawn_blocked) return PassedUnstoppable;
+    const bool rook_pawn_blocked = square_file(my_king) == square_file(pawn) &&
+                                   (square_file(pawn) == FileA || square_file(pawn) == FileH);
+    if (distance(my_king, queening) <= 1 && distance(my_king, pawn) <= 1 && !rook_pawn_blocked)
+      return PassedUnstoppable;
   }
   // The step is a plain move code even onto the last rank.
   const int step = (SquareTo64[pawn] << 6) | SquareTo64[front];
@@ -372,7 +394,7 @@ int passed_base(const board_t* board, int me, int pawn, int front, int rank) {
   return PassedFree;
 }
 
-score_t eval_passed_side(const board_t* board, const pawn_info_t& pawn, int me) {
+score_t eval_passed_side(const board_t *board, const pawn_info_t &pawn, int me) {
   const int opp = me ^ 1;
   score_t s;
   for (unsigned files = pawn.passed_files[me]; files != 0; files &= files - 1) {
@@ -381,8 +403,8 @@ score_t eval_passed_side(const board_t* board, const pawn_info_t& pawn, int me) 
     const int square = ((rank ^ RankMask[me]) << 4) | file;
     const int front = square + PawnMoveInc[me];
     const int base = passed_base(board, me, square, front, rank);
-    const int score =
-        base + 20 * distance(board->piece_list[opp][0], front) - 5 * distance(board->piece_list[me][0], front);
+    const int score = base + 20 * distance(board->piece_list[opp][0], front) -
+                      5 * distance(board->piece_list[me][0], front);
     s.add(quad(10, 70, rank), 20 + (score > 0 ? quad(0, score, rank) : 0));
   }
   return s;
@@ -390,7 +412,7 @@ score_t eval_passed_side(const board_t* board, const pawn_info_t& pawn, int me) 
 
 // Trapped bishops, blocked centre pawns and rooks shut in by their own king,
 // from me's side: squares are named as White sees them and mirrored for Black.
-score_t eval_patterns_side(const board_t* board, int me) {
+score_t eval_patterns_side(const board_t *board, int me) {
   const int mirror = me == WhiteSide ? 0 : 0xF0;
   auto at = [&](int square) { return board->cells[square ^ mirror]; };
   const int bishop = code_of(KindBishop, me), pawn = code_of(KindPawn, me);
@@ -398,16 +420,20 @@ score_t eval_patterns_side(const board_t* board, int me) {
   const int their_pawn = code_of(KindPawn, me ^ 1);
   score_t s;
   // Bishop caught behind an enemy pawn on the rim
-  if ((at(A7) == bishop && at(B6) == their_pawn) || (at(B8) == bishop && at(C7) == their_pawn)) s.add(-100, -100);
-  if ((at(H7) == bishop && at(G6) == their_pawn) || (at(G8) == bishop && at(F7) == their_pawn)) s.add(-100, -100);
+  if ((at(A7) == bishop && at(B6) == their_pawn) || (at(B8) == bishop && at(C7) == their_pawn))
+    s.add(-100, -100);
+  if ((at(H7) == bishop && at(G6) == their_pawn) || (at(G8) == bishop && at(F7) == their_pawn))
+    s.add(-100, -100);
   if (at(A6) == bishop && at(B5) == their_pawn) s.add(-50, -50);
   if (at(H6) == bishop && at(G5) == their_pawn) s.add(-50, -50);
   // Blocked centre pawn locking in its bishop
   if (at(D2) == pawn && at(D3) != CellEmpty && at(C1) == bishop) s.add(-50, 0);
   if (at(E2) == pawn && at(E3) != CellEmpty && at(F1) == bishop) s.add(-50, 0);
   // Rook shut in by its own king
-  if ((at(B1) == king || at(C1) == king) && (at(A1) == rook || at(A2) == rook || at(B1) == rook)) s.add(-50, 0);
-  if ((at(F1) == king || at(G1) == king) && (at(H1) == rook || at(H2) == rook || at(G1) == rook)) s.add(-50, 0);
+  if ((at(B1) == king || at(C1) == king) && (at(A1) == rook || at(A2) == rook || at(B1) == rook))
+    s.add(-50, 0);
+  if ((at(F1) == king || at(G1) == king) && (at(H1) == rook || at(H2) == rook || at(G1) == rook))
+    s.add(-50, 0);
   // Blocked centre pawn
   if (at(E2) == pawn && at(E3) != CellEmpty) s.add(-10, 0);
   if (at(D2) == pawn && at(D3) != CellEmpty) s.add(-10, 0);
@@ -415,11 +441,11 @@ score_t eval_patterns_side(const board_t* board, int me) {
 }
 
 // Piece-square share of each colour, sign turned to the colour's own side.
-void pst_side_values(const board_t* board, int64_t values[2][2]) {
+void pst_side_values(const board_t *board, int64_t values[2][2]) {
   for (int colour = 0; colour < 2; colour++) {
     int64_t sums[2] = {0, 0};
-    for (const int* list : {board->piece_list[colour], board->pawn_list[colour]}) {
-      for (const int* at = list; *at != NoSquare; at++) {
+    for (const int *list : {board->piece_list[colour], board->pawn_list[colour]}) {
+      for (const int *at = list; *at != NoSquare; at++) {
         const int piece = PieceTo12[board->cells[*at]];
         const int index = SquareTo64[*at];
         sums[Opening] += Pst[piece][index][StageOpening];
@@ -433,8 +459,8 @@ void pst_side_values(const board_t* board, int64_t values[2][2]) {
 }
 
 // Records one term: each colour's own share and White's resulting sum.
-void trace_term(eval_trace_t* trace, int term, const score_t& white, const score_t& black, int64_t total_opening,
-                int64_t total_endgame) {
+void trace_term(eval_trace_t *trace, int term, const score_t &white, const score_t &black,
+                int64_t total_opening, int64_t total_endgame) {
   trace->side[term][WhiteSide][Opening] = white.opening;
   trace->side[term][WhiteSide][Endgame] = white.endgame;
   trace->side[term][BlackSide][Opening] = black.opening;
@@ -443,14 +469,14 @@ void trace_term(eval_trace_t* trace, int term, const score_t& white, const score
   trace->total[term][Endgame] = total_endgame;
 }
 
-score_t weighted(const score_t& s, int weight) {
+score_t weighted(const score_t &s, int weight) {
   score_t w;
   w.add(s.opening * weight / 256, s.endgame * weight / 256);
   return w;
 }
 
-void trace_static_terms(eval_trace_t* trace, const board_t* board, const material_info_t& mat,
-                        const pawn_info_t& pawn) {
+void trace_static_terms(eval_trace_t *trace, const board_t *board, const material_info_t &mat,
+                        const pawn_info_t &pawn) {
   int material[2][2];
   material_side_values(board, material);
   int64_t pst[2][2];
@@ -468,23 +494,26 @@ void trace_static_terms(eval_trace_t* trace, const board_t* board, const materia
 
 // Draw scales, final blend, clamp, side to move and tempo (shared by the full
 // evaluation and the lazy exit).
-int eval_finish(const board_t* board, const material_info_t& mat, const score_t& sum, int phase, int scale[2],
-                int64_t* white_view) {
+int eval_finish(const board_t *board, const material_info_t &mat, const score_t &sum, int phase,
+                int scale[2], int64_t *white_view) {
   int64_t v = blend(sum, phase);
   if ((mat.ending_flags & BishopEndingFlag) != 0 &&
-      square_colour(board->piece_list[WhiteSide][1]) != square_colour(board->piece_list[BlackSide][1])) {
+      square_colour(board->piece_list[WhiteSide][1]) !=
+          square_colour(board->piece_list[BlackSide][1])) {
     for (int c = 0; c < 2; c++) {
       if (scale[c] == 16) scale[c] = 8;
     }
   }
   if (white_view != nullptr) *white_view = v;
-  if (v > ValueDraw) v = v * scale[WhiteSide] / 16;
-  else if (v < ValueDraw) v = v * scale[BlackSide] / 16;
+  if (v > ValueDraw)
+    v = v * scale[WhiteSide] / 16;
+  else if (v < ValueDraw)
+    v = v * scale[BlackSide] / 16;
   v = std::clamp<int64_t>(v, -EvalBound, EvalBound);
   return static_cast<int>(board->side_to_move == WhiteSide ? v : -v);
 }
 
-int tempo(const board_t* board, int v, const int scale[2]) {
+int tempo(const board_t *board, int v, const int scale[2]) {
   const int me = board->side_to_move;
   if (v > ValueDraw) return TempoBonus * scale[me] / 16;
   if (v < ValueDraw) return TempoBonus * scale[me ^ 1] / 16;
@@ -492,12 +521,13 @@ int tempo(const board_t* board, int v, const int scale[2]) {
 }
 
 template <bool Trace>
-int eval_impl(board_t* board, int alpha, bool lazy, bool in_check, eval_trace_t* trace) {
+int eval_impl(board_t *board, int alpha, bool lazy, bool in_check, eval_trace_t *trace) {
   // Material and piece-square values
   material_info_t mat;
   material_get_info(&mat, board);
   score_t sum;
-  sum.add(int64_t{mat.material_opening} + board->pst_opening, int64_t{mat.material_endgame} + board->pst_endgame);
+  sum.add(int64_t{mat.material_opening} + board->pst_opening,
+          int64_t{mat.material_endgame} + board->pst_endgame);
   int scale[2] = {mat.draw_scale[WhiteSide], mat.draw_scale[BlackSide]};
   const int phase = mat.game_phase;
 
@@ -528,8 +558,8 @@ int eval_impl(board_t* board, int alpha, bool lazy, bool in_check, eval_trace_t*
   // Lazy exit: the quick estimate cannot reach alpha even with a margin
   const int64_t quick_white = blend(sum, phase);
   const int64_t quick = board->side_to_move == WhiteSide ? quick_white : -quick_white;
-  if (lazy && !in_check && board->piece_count[WhiteSide] >= 3 && board->piece_count[BlackSide] >= 3 &&
-      quick + board->last_eval_gap + lazy_margin <= alpha) {
+  if (lazy && !in_check && board->piece_count[WhiteSide] >= 3 &&
+      board->piece_count[BlackSide] >= 3 && quick + board->last_eval_gap + lazy_margin <= alpha) {
     const int v = eval_finish(board, mat, sum, phase, scale, nullptr);
     return v + tempo(board, v, scale);
   }
@@ -548,7 +578,8 @@ int eval_impl(board_t* board, int alpha, bool lazy, bool in_check, eval_trace_t*
     shelter[c] = eval_king_shelter(board, c);
     attack[c] = eval_king_attack(board, c);
   }
-  const int64_t king_opening = (shelter[WhiteSide] + attack[WhiteSide]) - (shelter[BlackSide] + attack[BlackSide]);
+  const int64_t king_opening =
+      (shelter[WhiteSide] + attack[WhiteSide]) - (shelter[BlackSide] + attack[BlackSide]);
 
   // Passed pawns
   const score_t passed_w = eval_passed_side(board, pawn, WhiteSide);
@@ -570,14 +601,14 @@ int eval_impl(board_t* board, int alpha, bool lazy, bool in_check, eval_trace_t*
   const int result = v + tempo(board, v, scale);
 
   if constexpr (Trace) {
-    trace_term(trace, EvalPieces, weighted(pieces_w, eval_activity_weight), weighted(pieces_b, eval_activity_weight),
-               piece_opening, piece_endgame);
-    trace_term(trace, EvalKingShelter, score_t{shelter[WhiteSide], 0}, score_t{shelter[BlackSide], 0},
-               shelter[WhiteSide] - shelter[BlackSide], 0);
+    trace_term(trace, EvalPieces, weighted(pieces_w, eval_activity_weight),
+               weighted(pieces_b, eval_activity_weight), piece_opening, piece_endgame);
+    trace_term(trace, EvalKingShelter, score_t{shelter[WhiteSide], 0},
+               score_t{shelter[BlackSide], 0}, shelter[WhiteSide] - shelter[BlackSide], 0);
     trace_term(trace, EvalKingAttack, score_t{attack[WhiteSide], 0}, score_t{attack[BlackSide], 0},
                attack[WhiteSide] - attack[BlackSide], 0);
-    trace_term(trace, EvalPassedPawns, weighted(passed_w, passed_weight), weighted(passed_b, passed_weight),
-               passed_opening, passed_endgame);
+    trace_term(trace, EvalPassedPawns, weighted(passed_w, passed_weight),
+               weighted(passed_b, passed_weight), passed_opening, passed_endgame);
     trace_term(trace, EvalPatterns, patterns_w, patterns_b, patterns_w.opening - patterns_b.opening,
                patterns_w.endgame - patterns_b.endgame);
     trace->scale[WhiteSide] = scale[WhiteSide];
@@ -602,9 +633,10 @@ void eval_init() {
   for (int colour = 0; colour < 2; colour++) {
     for (int code = 0; code < 256; code++) MobilityTarget[colour][code] = 0;
     MobilityTarget[colour][CellEmpty] = 1;
-    for (int kind = KindPawn; kind <= KindKing; kind++) MobilityTarget[colour][code_of(kind, colour ^ 1)] = 1;
+    for (int kind = KindPawn; kind <= KindKing; kind++)
+      MobilityTarget[colour][code_of(kind, colour ^ 1)] = 1;
   }
-  for (int& weight : KingAttackPieceWeight) weight = 0;
+  for (int &weight : KingAttackPieceWeight) weight = 0;
   for (int colour = 0; colour < 2; colour++) {
     KingAttackPieceWeight[code_of(KindKnight, colour)] = 1;
     KingAttackPieceWeight[code_of(KindBishop, colour)] = 1;
@@ -625,24 +657,24 @@ void eval_init() {
   }
 }
 
-int eval(board_t* board, int alpha, int /*beta*/, bool lazy, bool in_check) {
+int eval(board_t *board, int alpha, int /*beta*/, bool lazy, bool in_check) {
   return eval_impl<false>(board, alpha, lazy, in_check, nullptr);
 }
 
-int eval_trace(board_t* board, eval_trace_t* trace) {
+int eval_trace(board_t *board, eval_trace_t *trace) {
   const int gap = board->last_eval_gap;
   const int result = eval_impl<true>(board, -ValueLimit, false, false, trace);
   board->last_eval_gap = gap;
   return result;
 }
 
-void collect_normalised_squares(int* squares, const board_t* board, int colour) {
+void collect_normalised_squares(int *squares, const board_t *board, int colour) {
   const int opp = colour ^ 1;
   const bool flip_files = square_file(board->pawn_list[colour][0]) >= FileE;
   int count = 0;
   for (const int side : {colour, opp}) {
-    for (const int* at = board->piece_list[side]; *at != NoSquare; at++) squares[count++] = *at;
-    for (const int* at = board->pawn_list[side]; *at != NoSquare; at++) squares[count++] = *at;
+    for (const int *at = board->piece_list[side]; *at != NoSquare; at++) squares[count++] = *at;
+    for (const int *at = board->pawn_list[side]; *at != NoSquare; at++) squares[count++] = *at;
   }
   for (int i = 0; i < count; i++) {
     int square = squares[i];
@@ -657,7 +689,7 @@ void collect_normalised_squares(int* squares, const board_t* board, int colour) 
 // its own relative ranks: 1 on its fourth rank, 3 on the fifth, 6 on the sixth.
 static constexpr int StormUnits[16] = {0, 0, 0, 0, 0, 0, 0, 1, 3, 6, 0, 0, 0, 0, 0, 0};
 
-int king_shelter_storm(const board_t* board, int square, int colour) {
+int king_shelter_storm(const board_t *board, int square, int colour) {
   const int opp = colour ^ 1;
   const int king_file = square_file(square);
   const int ahead = BitGE[relative_rank(square, colour)];
@@ -676,18 +708,26 @@ int king_shelter_storm(const board_t* board, int square, int colour) {
   return shelter + storm;
 }
 
-static void emit_row(void (*emit)(const char*), const char* name, const int64_t side[2][2], const int64_t total[2]) {
+static void emit_row(void (*emit)(const char *), const char *name, const int64_t side[2][2],
+                     const int64_t total[2]) {
   char line[160];
-  std::snprintf(line, sizeof line, "%-22s | %6" PRId64 " %6" PRId64 " | %6" PRId64 " %6" PRId64 " | %6" PRId64
-                " %6" PRId64, name, side[WhiteSide][Opening], side[WhiteSide][Endgame], side[BlackSide][Opening],
+  std::snprintf(line, sizeof line,
+                "%-22s | %6" PRId64 " %6" PRId64 " | %6" PRId64 " %6" PRId64 " | %6" PRId64
+                " %6" PRId64,
+                name, side[WhiteSide][Opening], side[WhiteSide][Endgame], side[BlackSide][Opening],
                 side[BlackSide][Endgame], total[Opening], total[Endgame]);
   emit(line);
 }
 
-void eval_report(board_t* board, void (*emit)(const char* line)) {
-  static const char* const TermNames[EvalTermCount] = {
-      "Material",           "Piece-square",    "Pawn structure", "Pieces and mobility",
-      "King shelter and storm", "King attack",     "Passed pawns",   "Patterns"};
+void eval_report(board_t *board, void (*emit)(const char *line)) {
+  static const char *const TermNames[EvalTermCount] = {"Material",
+                                                       "Piece-square",
+                                                       "Pawn structure",
+                                                       "Pieces and mobility",
+                                                       "King shelter and storm",
+                                                       "King attack",
+                                                       "Passed pawns",
+                                                       "Patterns"};
   eval_trace_t trace;
   const int score = eval_trace(board, &trace);
   char line[160];
@@ -701,12 +741,13 @@ void eval_report(board_t* board, void (*emit)(const char* line)) {
     sum[Endgame] += trace.total[term][Endgame];
   }
   emit("-----------------------+---------------+---------------+--------------");
-  std::snprintf(line, sizeof line, "%-22s |               |               | %6" PRId64 " %6" PRId64, "Sum",
-                sum[Opening], sum[Endgame]);
+  std::snprintf(line, sizeof line, "%-22s |               |               | %6" PRId64 " %6" PRId64,
+                "Sum", sum[Opening], sum[Endgame]);
   emit(line);
   std::snprintf(line, sizeof line, "Game phase: %d (0 = opening, 256 = endgame)", trace.game_phase);
   emit(line);
-  std::snprintf(line, sizeof line, "Tapered score: %" PRId64 " (White's side, before draw scaling)", trace.blended);
+  std::snprintf(line, sizeof line, "Tapered score: %" PRId64 " (White's side, before draw scaling)",
+                trace.blended);
   emit(line);
   std::snprintf(line, sizeof line, "Draw scales: White %d/16, Black %d/16 (material: %d/16, %d/16)",
                 trace.scale[WhiteSide], trace.scale[BlackSide], trace.material_scale[WhiteSide],

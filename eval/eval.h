@@ -22,14 +22,15 @@ enum eval_term_t : int {
 
 // What one full evaluation found, filled by the scoring code itself.
 struct eval_trace_t {
-  int64_t side[EvalTermCount][2][2]; // [term][colour][stage]: the colour's own share, good for it when positive
-  int64_t total[EvalTermCount][2];   // [term][stage]: the amount added to White's sums
-  int game_phase;                    // 0 opening .. 256 endgame
-  int material_scale[2];             // draw scales of the material entry, sixteenths
-  int scale[2];                      // draw scales after the draw tests
-  bool dead_draw;                    // both scales 0: the draw score is returned
-  int64_t blended;                   // tapered score from White's side, before the draw scales
-  int score;                         // the result of eval for the side to move
+  int64_t side[EvalTermCount][2]
+              [2];  // [term][colour][stage]: the colour's own share, good for it when positive
+  int64_t total[EvalTermCount][2];  // [term][stage]: the amount added to White's sums
+  int game_phase;                   // 0 opening .. 256 endgame
+  int material_scale[2];            // draw scales of the material entry, sixteenths
+  int scale[2];                     // draw scales after the draw tests
+  bool dead_draw;                   // both scales 0: the draw score is returned
+  int64_t blended;                  // tapered score from White's side, before the draw scales
+  int score;                        // the result of eval for the side to move
 };
 
 // Reads the evaluation weights from the options and builds its tables.
@@ -37,19 +38,19 @@ void eval_init();
 
 // Score of the position for the side to move. alpha serves the lazy exit
 // only; beta is not used. lazy permits the lazy exit, in_check forbids it.
-int eval(board_t* board, int alpha, int beta, bool lazy, bool in_check);
+int eval(board_t *board, int alpha, int beta, bool lazy, bool in_check);
 
 // A full evaluation (never lazy) that also fills *trace; returns what eval
 // returns. Leaves the board's last_eval_gap as it was.
-int eval_trace(board_t* board, eval_trace_t* trace);
+int eval_trace(board_t *board, eval_trace_t *trace);
 
 // Writes the breakdown of the board's evaluation, one line per call of emit.
-void eval_report(board_t* board, void (*emit)(const char* line));
+void eval_report(board_t *board, void (*emit)(const char *line));
 
 // The squares of colour's king, pieces and pawns, then the opponent's, then a
 // 0, oriented so that colour plays up the board with its first pawn on files
 // a to d.
-void collect_normalised_squares(int* squares, const board_t* board, int colour);
+void collect_normalised_squares(int *squares, const board_t *board, int colour);
 
 // Shelter and storm penalty for colour's king standing on square.
-int king_shelter_storm(const board_t* board, int square, int colour);
+int king_shelter_storm(const board_t *board, int square, int colour);

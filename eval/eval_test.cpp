@@ -23,7 +23,7 @@ constexpr int Endgame = 1;
 
 // Middlegames and endgames with every feature the evaluation knows: castling rights, passed
 // pawns, small endings, opposite bishops, trapped bishops, outposts, rooks on the seventh.
-const char* const VariedPositions[] = {
+const char *const VariedPositions[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
     "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
@@ -61,18 +61,18 @@ const char* const VariedPositions[] = {
 };
 
 class EvalTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ValueDraw = 0;
     eval_tables_init({{"King Attack", "0"}});
   }
   void TearDown() override { ValueDraw = 0; }
 
-  int eval_of(const std::string& fen) {
+  int eval_of(const std::string &fen) {
     board_from_fen(&board, fen.c_str());
     return eval(&board, -ValueLimit, ValueLimit, false, false);
   }
-  eval_trace_t trace_of(const std::string& fen) {
+  eval_trace_t trace_of(const std::string &fen) {
     board_from_fen(&board, fen.c_str());
     eval_trace_t trace;
     eval_trace(&board, &trace);
@@ -84,7 +84,7 @@ protected:
 
 // The trace is the evaluation's own account: its result is eval's and its term totals blend
 // to its tapered score.
-void expect_trace_matches_score(const eval_trace_t& trace, int score) {
+void expect_trace_matches_score(const eval_trace_t &trace, int score) {
   EXPECT_EQ(trace.score, score);
   if (trace.dead_draw) return;
   int64_t sum[2] = {0, 0};
@@ -92,7 +92,8 @@ void expect_trace_matches_score(const eval_trace_t& trace, int score) {
     sum[Opening] += trace.total[term][Opening];
     sum[Endgame] += trace.total[term][Endgame];
   }
-  EXPECT_EQ((sum[Endgame] * trace.game_phase + sum[Opening] * (256 - trace.game_phase)) / 256, trace.blended);
+  EXPECT_EQ((sum[Endgame] * trace.game_phase + sum[Opening] * (256 - trace.game_phase)) / 256,
+            trace.blended);
 }
 
 TEST_F(EvalTest, StartPositionScoresTheTempoForEitherSide) {
@@ -101,7 +102,7 @@ TEST_F(EvalTest, StartPositionScoresTheTempoForEitherSide) {
 }
 
 TEST_F(EvalTest, ColourFlippedPositionsScoreTheSame) {
-  for (const char* fen : VariedPositions) {
+  for (const char *fen : VariedPositions) {
     SCOPED_TRACE(fen);
     const std::string mirrored = mirror_fen(fen);
     EXPECT_EQ(eval_of(fen), eval_of(mirrored)) << mirrored;
@@ -109,7 +110,7 @@ TEST_F(EvalTest, ColourFlippedPositionsScoreTheSame) {
 }
 
 // Every node of a legal-move walk: the position and its mirror score alike.
-void expect_symmetric_walk(board_t* board, int depth, int* nodes) {
+void expect_symmetric_walk(board_t *board, int depth, int *nodes) {
   static board_t mirrored;
   char fen[92];
   board_to_fen(board, fen, sizeof fen);
@@ -136,7 +137,7 @@ void expect_symmetric_walk(board_t* board, int depth, int* nodes) {
 TEST_F(EvalTest, ColourFlippedPositionsOfPerftWalksScoreTheSame) {
   const int depth = perft_under_sanitizer() ? 2 : 3;
   int nodes = 0;
-  for (const perft_case_t& c : perft_cases()) {
+  for (const perft_case_t &c : perft_cases()) {
     SCOPED_TRACE(c.fen);
     board_from_fen(&board, c.fen.c_str());
     expect_symmetric_walk(&board, depth, &nodes);
@@ -150,7 +151,7 @@ TEST_F(EvalTest, RandomGamesScoreAlikeMirroredAndWithTheTablesCleared) {
   std::mt19937 random(20261222);
   static board_t mirrored;
   int positions = 0;
-  for (const char* start : VariedPositions) {
+  for (const char *start : VariedPositions) {
     for (int game = 0; game < 3; game++) {
       board_from_fen(&board, start);
       for (int ply = 0; ply < 40; ply++) {
@@ -179,7 +180,7 @@ TEST_F(EvalTest, RandomGamesScoreAlikeMirroredAndWithTheTablesCleared) {
 }
 
 TEST_F(EvalTest, TraceAccountsForTheScore) {
-  for (const char* fen : VariedPositions) {
+  for (const char *fen : VariedPositions) {
     SCOPED_TRACE(fen);
     const int score = eval_of(fen);
     expect_trace_matches_score(trace_of(fen), score);
@@ -195,7 +196,7 @@ TEST_F(EvalTest, QueenCountsTwentySevenSquaresOnAnOpenBoard) {
 
 TEST_F(EvalTest, PiecesScoreMobilityKingDistanceAndPlacement) {
   const struct {
-    const char* fen;
+    const char *fen;
     int opening, endgame;
   } cases[] = {
       // knight d5: 8 squares, distance 4 to e8, an outpost (10) defended by two pawns
@@ -213,7 +214,7 @@ TEST_F(EvalTest, PiecesScoreMobilityKingDistanceAndPlacement) {
       // seventh rank with neither king behind nor pawns there: nothing extra
       {"8/R7/3k4/8/8/8/8/4K3 w - - 0 1", 14 + 16 - 8 + 10, 28 + 8 - 4 + 10},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.fen);
     const eval_trace_t trace = trace_of(c.fen);
     EXPECT_EQ(trace.side[EvalPieces][WhiteSide][Opening], c.opening);
@@ -223,7 +224,7 @@ TEST_F(EvalTest, PiecesScoreMobilityKingDistanceAndPlacement) {
 
 TEST_F(EvalTest, KingShelterCountsPawnsAndStormsAndTheCastlingSquares) {
   const struct {
-    const char* fen;
+    const char *fen;
     int white_shelter;
   } cases[] = {
       // f2, g2, h2 in front of g1: a perfect shelter counts as 11
@@ -236,7 +237,7 @@ TEST_F(EvalTest, KingShelterCountsPawnsAndStormsAndTheCastlingSquares) {
       // without an opposing queen there is no shelter term
       {"r3k1r1/8/8/8/8/8/3P1PPP/4K2R w - - 0 1", 0},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.fen);
     const eval_trace_t trace = trace_of(c.fen);
     EXPECT_EQ(trace.side[EvalKingShelter][WhiteSide][Opening], c.white_shelter);
@@ -248,7 +249,7 @@ TEST(EvalKingAttackTest, AttackersOfTheKingZoneCostWeightTimesCountShare) {
   eval_tables_init();
   static board_t board;
   const struct {
-    const char* fen;
+    const char *fen;
     int white_attack;
   } cases[] = {
       // queen (4) and knight (1) reach squares next to g1: 5 x 20 x 128 / 256
@@ -258,7 +259,7 @@ TEST(EvalKingAttackTest, AttackersOfTheKingZoneCostWeightTimesCountShare) {
       // a single attacker carries no weight
       {"n5k1/8/8/8/7q/8/5PPP/6K1 w - - 0 1", 0},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.fen);
     board_from_fen(&board, c.fen);
     eval_trace_t trace;
@@ -269,7 +270,8 @@ TEST(EvalKingAttackTest, AttackersOfTheKingZoneCostWeightTimesCountShare) {
 }
 
 TEST_F(EvalTest, TrappedBishopCostsOnceWhicheverTrapHolds) {
-  EXPECT_EQ(trace_of("4k3/B7/1p6/8/8/8/8/4K3 w - - 0 1").side[EvalPatterns][WhiteSide][Opening], -100);
+  EXPECT_EQ(trace_of("4k3/B7/1p6/8/8/8/8/4K3 w - - 0 1").side[EvalPatterns][WhiteSide][Opening],
+            -100);
   const eval_trace_t both = trace_of("1B2k3/B1p5/1p6/8/8/8/8/4K3 w - - 0 1");
   EXPECT_EQ(both.side[EvalPatterns][WhiteSide][Opening], -100);
   EXPECT_EQ(both.side[EvalPatterns][WhiteSide][Endgame], -100);
@@ -281,27 +283,30 @@ TEST_F(EvalTest, PassedPawnOutrunningABareKingIsWorthMost) {
   // Endgame: 20 + quad(0, score, fifth rank) with score = base + 20 x 4 - 5 x 7.
   const int unstoppable = 20 + ((920 + 80 - 35) * 77 + 128) / 256;
   const int free_pawn = 20 + ((180 + 80 - 35) * 77 + 128) / 256;
-  EXPECT_EQ(trace_of("4k3/8/8/P7/8/8/8/7K w - - 0 1").side[EvalPassedPawns][WhiteSide][Endgame], unstoppable);
-  EXPECT_EQ(trace_of("4k3/8/8/P7/8/8/8/7K b - - 0 1").side[EvalPassedPawns][WhiteSide][Endgame], free_pawn);
-  EXPECT_EQ(trace_of("4k3/8/8/P7/8/8/8/7K w - - 0 1").side[EvalPassedPawns][WhiteSide][Opening], 28);
+  EXPECT_EQ(trace_of("4k3/8/8/P7/8/8/8/7K w - - 0 1").side[EvalPassedPawns][WhiteSide][Endgame],
+            unstoppable);
+  EXPECT_EQ(trace_of("4k3/8/8/P7/8/8/8/7K b - - 0 1").side[EvalPassedPawns][WhiteSide][Endgame],
+            free_pawn);
+  EXPECT_EQ(trace_of("4k3/8/8/P7/8/8/8/7K w - - 0 1").side[EvalPassedPawns][WhiteSide][Opening],
+            28);
 }
 
 TEST_F(EvalTest, DrawTestsScaleDownTheSideThatCannotWin) {
   const struct {
-    const char* fen;
+    const char *fen;
     int white_scale, black_scale;
   } cases[] = {
-      {"4k3/8/8/8/8/8/8/4KN2 w - - 0 1", 0, 2},           // a knight cannot mate
-      {"1k6/8/8/8/8/8/P7/K1B5 w - - 0 1", 0, 2},          // rook pawn with the wrong bishop
-      {"1k6/8/8/8/8/8/P7/KB6 w - - 0 1", 16, 2},          // ... and with the right one
-      {"4k3/8/8/8/4P3/8/8/2B1K1n1 w - - 0 1", 1, 0},      // king blockades, bishop of the other colour
-      {"4k3/8/4P3/8/8/8/8/4KN1b w - - 0 1", 1, 0},        // king in front of knight and pawn
-      {"2k5/7r/2P5/2K5/8/8/8/R7 w - - 0 1", 1, 1},        // defending king on the queening square
-      {"r1k5/8/2P5/2K5/8/8/8/7R w - - 0 1", 16, 2},       // ... but its rook on the wrong side
-      {"5b1k/8/8/3P4/2B5/8/8/K7 w - - 0 1", 1, 0},        // bishop of the other colour holds d6
-      {"4k3/5p2/3b2p1/8/8/1P4P1/P3B3/4K3 w - - 0 1", 8, 8}, // opposite bishops halve the score
+      {"4k3/8/8/8/8/8/8/4KN2 w - - 0 1", 0, 2},       // a knight cannot mate
+      {"1k6/8/8/8/8/8/P7/K1B5 w - - 0 1", 0, 2},      // rook pawn with the wrong bishop
+      {"1k6/8/8/8/8/8/P7/KB6 w - - 0 1", 16, 2},      // ... and with the right one
+      {"4k3/8/8/8/4P3/8/8/2B1K1n1 w - - 0 1", 1, 0},  // king blockades, bishop of the other colour
+      {"4k3/8/4P3/8/8/8/8/4KN1b w - - 0 1", 1, 0},    // king in front of knight and pawn
+      {"2k5/7r/2P5/2K5/8/8/8/R7 w - - 0 1", 1, 1},    // defending king on the queening square
+      {"r1k5/8/2P5/2K5/8/8/8/7R w - - 0 1", 16, 2},   // ... but its rook on the wrong side
+      {"5b1k/8/8/3P4/2B5/8/8/K7 w - - 0 1", 1, 0},    // bishop of the other colour holds d6
+      {"4k3/5p2/3b2p1/8/8/1P4P1/P3B3/4K3 w - - 0 1", 8, 8},  // opposite bishops halve the score
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.fen);
     const eval_trace_t trace = trace_of(c.fen);
     EXPECT_EQ(trace.scale[WhiteSide], c.white_scale);
@@ -321,7 +326,7 @@ TEST_F(EvalTest, ScoresOfAScaledSideShrinkBeforeTheTempo) {
 
 TEST_F(EvalTest, DeadDrawsReturnTheDrawScoreAsItIs) {
   ValueDraw = 7;
-  for (const char* fen : {"4kn2/8/8/8/8/8/8/4KN2 w - - 0 1", "4kn2/8/8/8/8/8/8/3NKN2 b - - 0 1"}) {
+  for (const char *fen : {"4kn2/8/8/8/8/8/8/4KN2 w - - 0 1", "4kn2/8/8/8/8/8/8/3NKN2 b - - 0 1"}) {
     SCOPED_TRACE(fen);
     EXPECT_EQ(eval_of(fen), 7);
     EXPECT_TRUE(trace_of(fen).dead_draw);
@@ -342,13 +347,19 @@ TEST(EvalBoundsTest, HugeAdvantagesStayBelowMateScores) {
 }
 
 TEST(EvalBoundsTest, AbsurdOptionValuesNeitherOverflowNorReachMateScores) {
-  for (const char* value : {"2000000000", "-2000000000"}) {
+  for (const char *value : {"2000000000", "-2000000000"}) {
     SCOPED_TRACE(value);
-    eval_tables_init({{"Piece Activity", value}, {"Passed Pawns", value}, {"Pawn Shelter", value},
-                      {"Pawn Storm", value}, {"King Attack", value}, {"Pawn Structure", value},
-                      {"Chess Knowledge", value}, {"Opening Queen Value", value}, {"Bad Trade Value", value}});
+    eval_tables_init({{"Piece Activity", value},
+                      {"Passed Pawns", value},
+                      {"Pawn Shelter", value},
+                      {"Pawn Storm", value},
+                      {"King Attack", value},
+                      {"Pawn Structure", value},
+                      {"Chess Knowledge", value},
+                      {"Opening Queen Value", value},
+                      {"Bad Trade Value", value}});
     static board_t board;
-    for (const char* fen : VariedPositions) {
+    for (const char *fen : VariedPositions) {
       board_from_fen(&board, fen);
       const int score = eval(&board, -ValueLimit, ValueLimit, true, false);
       EXPECT_FALSE(value_is_mate(score)) << fen;
@@ -359,21 +370,23 @@ TEST(EvalBoundsTest, AbsurdOptionValuesNeitherOverflowNorReachMateScores) {
 
 TEST(EvalOptionsTest, WeightZeroRemovesATermAndTwoHundredDoublesIt) {
   const struct {
-    const char* option;
+    const char *option;
     int term;
-    const char* fen;
+    const char *fen;
   } cases[] = {
-      {"Piece Activity", EvalPieces, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"},
-      {"Passed Pawns", EvalPassedPawns, "2r2rk1/pp3ppp/2n1bn2/q2P4/8/2N1BN2/PPQ2PPP/R4RK1 w - - 0 1"},
+      {"Piece Activity", EvalPieces,
+       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"},
+      {"Passed Pawns", EvalPassedPawns,
+       "2r2rk1/pp3ppp/2n1bn2/q2P4/8/2N1BN2/PPQ2PPP/R4RK1 w - - 0 1"},
       {"Pawn Shelter", EvalKingShelter, "r3k1q1/8/8/8/8/8/3P1PPP/4K2R w - - 0 1"},
       {"King Attack", EvalKingAttack, "6k1/8/8/8/6nq/8/5PPP/6K1 w - - 0 1"},
       {"Pawn Structure", EvalPawnStructure, "4k3/8/8/2p5/4P3/3P4/8/4K3 w - - 0 1"},
   };
   static board_t board;
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.option);
     eval_trace_t trace[3];
-    const char* values[3] = {"100", "0", "200"};
+    const char *values[3] = {"100", "0", "200"};
     for (int i = 0; i < 3; i++) {
       eval_tables_init({{c.option, values[i]}});
       board_from_fen(&board, c.fen);
@@ -388,11 +401,14 @@ TEST(EvalOptionsTest, WeightZeroRemovesATermAndTwoHundredDoublesIt) {
 }
 
 TEST_F(EvalTest, LazyExitKeepsTheGapAndScoresMaterialAndPieceSquaresOnly) {
-  const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+  const char *fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
   const eval_trace_t trace = trace_of(fen);
-  const int64_t opening = trace.total[EvalMaterial][Opening] + trace.total[EvalPieceSquare][Opening];
-  const int64_t endgame = trace.total[EvalMaterial][Endgame] + trace.total[EvalPieceSquare][Endgame];
-  const int quick = static_cast<int>((endgame * trace.game_phase + opening * (256 - trace.game_phase)) / 256);
+  const int64_t opening =
+      trace.total[EvalMaterial][Opening] + trace.total[EvalPieceSquare][Opening];
+  const int64_t endgame =
+      trace.total[EvalMaterial][Endgame] + trace.total[EvalPieceSquare][Endgame];
+  const int quick =
+      static_cast<int>((endgame * trace.game_phase + opening * (256 - trace.game_phase)) / 256);
   const int tempo = 10;  // both draw scales are 16
 
   board.last_eval_gap = 1234;
@@ -417,7 +433,7 @@ TEST_F(EvalTest, LazyExitNeedsTwoPiecesBesidesTheKingOnBothSides) {
 
 TEST_F(EvalTest, ReportEndsWithTheScoreForTheSideToMove) {
   static std::vector<std::string> lines;
-  const auto collect = [](const char* line) { lines.emplace_back(line); };
+  const auto collect = [](const char *line) { lines.emplace_back(line); };
   lines.clear();
   board_from_fen(&board, StartFen);
   board.last_eval_gap = 77;
@@ -425,10 +441,11 @@ TEST_F(EvalTest, ReportEndsWithTheScoreForTheSideToMove) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "Final evaluation: 10 (white)");
   EXPECT_EQ(board.last_eval_gap, 77);
-  for (const char* row : {"Material", "Piece-square", "Pawn structure", "Pieces and mobility", "King shelter",
-                          "King attack", "Passed pawns", "Patterns", "Game phase", "Draw scales"}) {
+  for (const char *row :
+       {"Material", "Piece-square", "Pawn structure", "Pieces and mobility", "King shelter",
+        "King attack", "Passed pawns", "Patterns", "Game phase", "Draw scales"}) {
     bool found = false;
-    for (const std::string& line : lines) found = found || line.rfind(row, 0) == 0;
+    for (const std::string &line : lines) found = found || line.rfind(row, 0) == 0;
     EXPECT_TRUE(found) << row;
   }
   lines.clear();

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int MaterialTableSize = 256; // slot = low 8 bits of the key
+constexpr int MaterialTableSize = 256;  // slot = low 8 bits of the key
 
 enum Stage { Opening = 0, Endgame = 1 };
 
@@ -22,12 +22,13 @@ int BadTradeValue;
 int BishopPairValue[2];
 int QueenKnightValue;
 int RookBishopValue;
-int BitbaseMen; // "Bitbase pieces" minus the two kings
+int BitbaseMen;  // "Bitbase pieces" minus the two kings
 
 // Indexed by the number of pawns of both sides: rooks gain on an open board.
-constexpr int RookPawnAdjust[17] = {15, 15, 13, 11, 9, 7, 5, 3, 1, -1, -3, -5, -7, -9, -11, -13, -15};
+constexpr int RookPawnAdjust[17] = {15, 15, 13, 11, 9,  7,   5,   3,  1,
+                                    -1, -3, -5, -7, -9, -11, -13, -15};
 
-material_info_t* material_table = nullptr;
+material_info_t *material_table = nullptr;
 int material_table_size = 0;
 
 // The men of one colour, by kind.
@@ -40,23 +41,24 @@ struct side_count_t {
   int heavy() const { return rooks + 2 * queens; }
 };
 
-side_count_t side_count(const board_t* board, int colour) {
-  const int* n = board->piece12_count;
+side_count_t side_count(const board_t *board, int colour) {
+  const int *n = board->piece12_count;
   return {n[0 + colour], n[2 + colour], n[4 + colour], n[6 + colour], n[8 + colour]};
 }
 
-int option_value(const char* name) { return weight_clamp(option_get_int(name)); }
+int option_value(const char *name) { return weight_clamp(option_get_int(name)); }
 
 }  // namespace
 
 void material_init() {
-  static const char* const OptionNames[2][5] = {
+  static const char *const OptionNames[2][5] = {
       {"Opening Pawn Value", "Opening Knight Value", "Opening Bishop Value", "Opening Rook Value",
        "Opening Queen Value"},
       {"Endgame Pawn Value", "Endgame Knight Value", "Endgame Bishop Value", "Endgame Rook Value",
        "Endgame Queen Value"}};
   for (int stage = 0; stage < 2; stage++) {
-    for (int kind = 0; kind < 5; kind++) PieceValue[stage][kind] = option_value(OptionNames[stage][kind]);
+    for (int kind = 0; kind < 5; kind++)
+      PieceValue[stage][kind] = option_value(OptionNames[stage][kind]);
   }
   BadTradeValue = option_value("Bad Trade Value");
   BishopPairValue[Opening] = option_value("Bishop Pair Opening");
@@ -72,17 +74,19 @@ void material_init() {
 }
 
 void material_alloc() {
-  material_table = static_cast<material_info_t*>(my_malloc(MaterialTableSize * sizeof(material_info_t)));
+  material_table =
+      static_cast<material_info_t *>(my_malloc(MaterialTableSize * sizeof(material_info_t)));
   material_table_size = MaterialTableSize;
   material_clear();
 }
 
 void material_clear() {
-  if (material_table != nullptr) std::memset(material_table, 0, material_table_size * sizeof(material_info_t));
+  if (material_table != nullptr)
+    std::memset(material_table, 0, material_table_size * sizeof(material_info_t));
 }
 
 // The recognised small endings; the strong side owns the single pawn.
-static int material_ending_kind(const side_count_t& w, const side_count_t& b) {
+static int material_ending_kind(const side_count_t &w, const side_count_t &b) {
   if (w.men() == 2 && b.men() == 1) {
     if (w.bishops == 1 && w.pawns == 1 && b.bishops == 1) return EndingWhiteBishopPawn;
     if (w.rooks == 1 && w.pawns == 1 && b.rooks == 1) return EndingWhiteRookPawn;
@@ -93,29 +97,31 @@ static int material_ending_kind(const side_count_t& w, const side_count_t& b) {
   return EndingNone;
 }
 
-static int material_ending_flags(const side_count_t& w, const side_count_t& b) {
+static int material_ending_flags(const side_count_t &w, const side_count_t &b) {
   int flags = 0;
   const bool bishops_only = w.knights + w.rooks + w.queens + b.knights + b.rooks + b.queens == 0;
   const int pawn_gap = w.pawns - b.pawns;
-  if (bishops_only && w.bishops == 1 && b.bishops == 1 && pawn_gap >= -2 && pawn_gap <= 2) flags |= BishopEndingFlag;
+  if (bishops_only && w.bishops == 1 && b.bishops == 1 && pawn_gap >= -2 && pawn_gap <= 2)
+    flags |= BishopEndingFlag;
   if (w.men() + b.men() <= BitbaseMen) flags |= FewMenFlag;
   return flags;
 }
 
 // Flags of side `me` against `opp`.
-static int material_side_flags(const side_count_t& me, const side_count_t& opp) {
+static int material_side_flags(const side_count_t &me, const side_count_t &opp) {
   int flags = 0;
   if (me.pawns >= 1 && me.knights + me.rooks + me.queens == 0) {
     flags |= BishopPawnsFlag;
     if (me.bishops <= 1 && opp.pieces() >= 1) flags |= BlockadeFlag;
   }
-  if (me.men() == 2 && me.knights == 1 && me.pawns == 1 && opp.pieces() >= 1) flags |= KnightPawnFlag;
+  if (me.men() == 2 && me.knights == 1 && me.pawns == 1 && opp.pieces() >= 1)
+    flags |= KnightPawnFlag;
   if (opp.queens >= 1 && opp.pieces() >= 2) flags |= KingDangerFlag;
   return flags;
 }
 
 // How much of its advantage side `me` keeps, in sixteenths.
-static int material_draw_scale(const side_count_t& me, const side_count_t& opp) {
+static int material_draw_scale(const side_count_t &me, const side_count_t &opp) {
   const int mine = me.weight();
   const int theirs = opp.weight();
   const bool two_knights = mine == 2 && me.knights == 2;
@@ -137,17 +143,18 @@ static int material_draw_scale(const side_count_t& me, const side_count_t& opp) 
   return 16;
 }
 
-static int material_game_phase(const side_count_t& w, const side_count_t& b) {
-  const int left = 24 - (w.minors() + b.minors()) - 2 * (w.rooks + b.rooks) - 4 * (w.queens + b.queens);
+static int material_game_phase(const side_count_t &w, const side_count_t &b) {
+  const int left =
+      24 - (w.minors() + b.minors()) - 2 * (w.rooks + b.rooks) - 4 * (w.queens + b.queens);
   if (left < 0) return 0;
   return (left * 256 + 12) / 24;
 }
 
 // Side `me`'s own material value for one stage: piece values and bonuses.
-static int material_side_value(const side_count_t& me, const side_count_t& opp, int stage) {
-  const int* value = PieceValue[stage];
-  int sum = value[0] * me.pawns + value[1] * me.knights + value[2] * me.bishops + value[3] * me.rooks +
-            value[4] * me.queens;
+static int material_side_value(const side_count_t &me, const side_count_t &opp, int stage) {
+  const int *value = PieceValue[stage];
+  int sum = value[0] * me.pawns + value[1] * me.knights + value[2] * me.bishops +
+            value[3] * me.rooks + value[4] * me.queens;
   if (me.pieces() - opp.pieces() > 1) sum += BadTradeValue;
   if (me.bishops >= 2) sum += BishopPairValue[stage];
   if (me.knights >= 2) sum -= 10;
@@ -158,7 +165,7 @@ static int material_side_value(const side_count_t& me, const side_count_t& opp, 
   return sum;
 }
 
-void material_side_values(const board_t* board, int values[2][2]) {
+void material_side_values(const board_t *board, int values[2][2]) {
   const side_count_t count[2] = {side_count(board, 0), side_count(board, 1)};
   for (int colour = 0; colour < 2; colour++) {
     for (int stage = 0; stage < 2; stage++) {
@@ -167,7 +174,7 @@ void material_side_values(const board_t* board, int values[2][2]) {
   }
 }
 
-static void material_compute(material_info_t* info, const board_t* board) {
+static void material_compute(material_info_t *info, const board_t *board) {
   const side_count_t w = side_count(board, 0);
   const side_count_t b = side_count(board, 1);
   info->ending_kind = static_cast<uint8_t>(material_ending_kind(w, b));
@@ -181,10 +188,10 @@ static void material_compute(material_info_t* info, const board_t* board) {
   info->material_endgame = material_side_value(w, b, Endgame) - material_side_value(b, w, Endgame);
 }
 
-void material_get_info(material_info_t* info, const board_t* board) {
+void material_get_info(material_info_t *info, const board_t *board) {
   const uint64_t key = board->material_mix_key;
   const uint32_t key_high = static_cast<uint32_t>(key >> 32);
-  material_info_t* entry = &material_table[key & (MaterialTableSize - 1)];
+  material_info_t *entry = &material_table[key & (MaterialTableSize - 1)];
   if (entry->key_high != key_high) {
     material_compute(entry, board);
     entry->key_high = key_high;

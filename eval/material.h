@@ -9,32 +9,32 @@ struct board_t;
 // Recognised small endings (ending_kind).
 enum : uint8_t {
   EndingNone = 0,
-  EndingWhiteRookPawn = 1,   // KRP v KR, White has the pawn
-  EndingBlackRookPawn = 2,   // KRP v KR, Black has the pawn
-  EndingWhiteBishopPawn = 3, // KBP v KB, White has the pawn
-  EndingBlackBishopPawn = 4, // KBP v KB, Black has the pawn
+  EndingWhiteRookPawn = 1,    // KRP v KR, White has the pawn
+  EndingBlackRookPawn = 2,    // KRP v KR, Black has the pawn
+  EndingWhiteBishopPawn = 3,  // KBP v KB, White has the pawn
+  EndingBlackBishopPawn = 4,  // KBP v KB, Black has the pawn
 };
 
 // ending_flags bits.
-constexpr int BishopEndingFlag = 2; // bishops and pawns only, one bishop each
-constexpr int FewMenFlag = 16;      // few enough men for an endgame table
+constexpr int BishopEndingFlag = 2;  // bishops and pawns only, one bishop each
+constexpr int FewMenFlag = 16;       // few enough men for an endgame table
 
 // side_flags bits, per colour.
-constexpr int BishopPawnsFlag = 1; // pawns and no piece but bishops
-constexpr int BlockadeFlag = 2;    // ... at most one bishop, the opponent has a piece
-constexpr int KnightPawnFlag = 4;  // exactly a knight and a pawn against a piece
-constexpr int KingDangerFlag = 8;  // the opponent can attack this king (queen and more)
+constexpr int BishopPawnsFlag = 1;  // pawns and no piece but bishops
+constexpr int BlockadeFlag = 2;     // ... at most one bishop, the opponent has a piece
+constexpr int KnightPawnFlag = 4;   // exactly a knight and a pawn against a piece
+constexpr int KingDangerFlag = 8;   // the opponent can attack this king (queen and more)
 
 // One table entry. The material balances are kept in 32 bits: option piece
 // values up to 10000 with promoted queens exceed the 16-bit range.
 struct material_info_t {
-  uint32_t key_high;        // upper half of the material key; 0 when empty
+  uint32_t key_high;  // upper half of the material key; 0 when empty
   uint8_t ending_kind;
   uint8_t ending_flags;
   uint8_t side_flags[2];
-  uint8_t draw_scale[2];    // sixteenths applied when that colour is ahead
-  int16_t game_phase;       // 0 with all pieces on the board .. 256 with none
-  int32_t material_opening; // White minus Black
+  uint8_t draw_scale[2];     // sixteenths applied when that colour is ahead
+  int16_t game_phase;        // 0 with all pieces on the board .. 256 with none
+  int32_t material_opening;  // White minus Black
   int32_t material_endgame;
 };
 
@@ -45,8 +45,8 @@ void material_alloc();
 // Empties the table (entries stay valid forever, so the engine never needs it).
 void material_clear();
 // Fills *info for the board's material, from the table or freshly computed.
-void material_get_info(material_info_t* info, const board_t* board);
+void material_get_info(material_info_t *info, const board_t *board);
 
 // Each side's own share of the material balance ([colour][stage]); the entry
 // holds White's minus Black's. Used by the evaluation breakdown.
-void material_side_values(const board_t* board, int values[2][2]);
+void material_side_values(const board_t *board, int values[2][2]);

@@ -1,7 +1,7 @@
 #include "eval/material.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
+#include <cstring>
 
 #include "position/board.h"
 #include "tests/support/eval_tables.h"
@@ -9,10 +9,10 @@
 namespace {
 
 class MaterialTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { eval_tables_init(); }
 
-  material_info_t info_of(const char* fen) {
+  material_info_t info_of(const char *fen) {
     board_from_fen(&board, fen);
     material_info_t info;
     material_get_info(&info, &board);
@@ -37,7 +37,7 @@ TEST_F(MaterialTest, StartPositionIsBalancedOpeningWithBothKingsInDanger) {
 
 TEST_F(MaterialTest, DrawScalesEndingsAndFlagsFollowTheMaterial) {
   const struct {
-    const char* fen;
+    const char *fen;
     int white_scale, black_scale, ending_kind, ending_flags, white_flags;
   } cases[] = {
       // bare kings
@@ -63,7 +63,7 @@ TEST_F(MaterialTest, DrawScalesEndingsAndFlagsFollowTheMaterial) {
       // two pawns always keep their winning chances
       {"4k3/8/8/8/8/8/3PP3/4K3 w - - 0 1", 16, 2, EndingNone, FewMenFlag, BishopPawnsFlag},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.fen);
     const material_info_t info = info_of(c.fen);
     EXPECT_EQ(info.draw_scale[WhiteSide], c.white_scale);
@@ -76,7 +76,7 @@ TEST_F(MaterialTest, DrawScalesEndingsAndFlagsFollowTheMaterial) {
 
 TEST_F(MaterialTest, GamePhaseRisesAsPiecesLeave) {
   const struct {
-    const char* fen;
+    const char *fen;
     int phase;
   } cases[] = {
       {StartFen, 0},
@@ -91,7 +91,7 @@ TEST_F(MaterialTest, GamePhaseRisesAsPiecesLeave) {
       // promoted queens drive the count below zero: still the opening
       {"rnbqkbnr/8/8/8/8/8/8/QQQQKQQQ w kq - 0 1", 0},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.fen);
     EXPECT_EQ(info_of(c.fen).game_phase, c.phase);
   }
@@ -99,7 +99,7 @@ TEST_F(MaterialTest, GamePhaseRisesAsPiecesLeave) {
 
 TEST_F(MaterialTest, BalanceAddsPieceValuesAndMaterialBonuses) {
   const struct {
-    const char* fen;
+    const char *fen;
     int opening, endgame;
   } cases[] = {
       // queen and knight each, equal pawns: the combo bonuses cancel
@@ -121,7 +121,7 @@ TEST_F(MaterialTest, BalanceAddsPieceValuesAndMaterialBonuses) {
       // pawns count 80 in the opening and 90 in the endgame
       {"4k3/8/8/8/8/8/PPP5/4K3 w - - 0 1", 240, 270},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.fen);
     const material_info_t info = info_of(c.fen);
     EXPECT_EQ(info.material_opening, c.opening);
@@ -151,8 +151,9 @@ TEST(MaterialOptionsTest, AbsurdPieceValuesAreHeldInsideTheWeightWindow) {
 }
 
 TEST_F(MaterialTest, TableHitsEqualFreshComputations) {
-  const char* fens[] = {StartFen, "4k3/b7/8/8/8/8/4P3/4KB2 w - - 0 1", "3qk3/pppppppp/8/8/8/8/PPPPPPPP/3QK1N1 w - - 0 1"};
-  for (const char* fen : fens) {
+  const char *fens[] = {StartFen, "4k3/b7/8/8/8/8/4P3/4KB2 w - - 0 1",
+                        "3qk3/pppppppp/8/8/8/8/PPPPPPPP/3QK1N1 w - - 0 1"};
+  for (const char *fen : fens) {
     SCOPED_TRACE(fen);
     const material_info_t first = info_of(fen);
     const material_info_t hit = info_of(fen);

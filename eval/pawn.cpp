@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int PawnTableSize = 16384; // slot = low 14 bits of the key
+constexpr int PawnTableSize = 16384;  // slot = low 14 bits of the key
 
 // Penalties by file a..h, subtracted from the pawn's side.
 constexpr int DoubledOpening[8] = {10, 10, 10, 12, 12, 10, 10, 10};
@@ -38,7 +38,7 @@ constexpr int PartnerBonus = 6;
 int PassedRankWeight[16];
 int pawn_weight;
 
-pawn_info_t* pawn_table = nullptr;
+pawn_info_t *pawn_table = nullptr;
 int pawn_table_size = 0;
 
 // One side's raw (unweighted) accumulators and facts.
@@ -55,15 +55,15 @@ struct pawn_side_t {
 // The rank sets seen from side `me`: own pawns and the opponent's pawns,
 // both in me's relative ranks.
 struct pawn_view_t {
-  const int* own_bits;
-  const int* opp_bits;
+  const int *own_bits;
+  const int *opp_bits;
   int own(int file) const { return own_bits[file]; }
   int opp(int file) const { return BitRev[opp_bits[file]]; }
   int adjacent_own(int file) const { return own(file - 1) | own(file + 1); }
   int adjacent_opp(int file) const { return opp(file - 1) | opp(file + 1); }
 };
 
-bool pawn_is_backward(const pawn_view_t& view, int file, int rank) {
+bool pawn_is_backward(const pawn_view_t &view, int file, int rank) {
   const int adjacent_own = view.adjacent_own(file);
   const int adjacent_opp = view.adjacent_opp(file);
   const int file_pawns = view.own(file) | view.opp(file);
@@ -78,15 +78,17 @@ bool pawn_is_backward(const pawn_view_t& view, int file, int rank) {
   return (file_pawns & BitAhead2[rank]) != 0 || (adjacent_opp & BitAhead3[rank]) != 0;
 }
 
-bool pawn_is_candidate(const pawn_view_t& view, int file, int rank) {
+bool pawn_is_candidate(const pawn_view_t &view, int file, int rank) {
   const int adjacent_own = view.adjacent_own(file);
   const int adjacent_opp = view.adjacent_opp(file);
-  const int supporters = BitCount[adjacent_own & BitLE[rank]] - BitCount[adjacent_opp & BitGT[rank]];
-  const int defenders = BitCount[adjacent_own & BitEQ[rank - 1]] - BitCount[adjacent_opp & BitEQ[rank + 1]];
+  const int supporters =
+      BitCount[adjacent_own & BitLE[rank]] - BitCount[adjacent_opp & BitGT[rank]];
+  const int defenders =
+      BitCount[adjacent_own & BitEQ[rank - 1]] - BitCount[adjacent_opp & BitEQ[rank + 1]];
   return supporters >= 0 && defenders >= 0;
 }
 
-void pawn_score_one(const pawn_view_t& view, int square, int me, int* files, pawn_side_t* side) {
+void pawn_score_one(const pawn_view_t &view, int square, int me, int *files, pawn_side_t *side) {
   const int file = square & 15;
   const int rank = (square >> 4) ^ RankMask[me];
   const int index = file - 4;
@@ -129,7 +131,7 @@ void pawn_score_one(const pawn_view_t& view, int square, int me, int* files, paw
 // When all of me's pawns stand on one file and no enemy pawn on a
 // neighbouring file is ahead of the rearmost, the front pawn's square in me's
 // relative coordinates; else 0.
-uint8_t pawn_lone_square(const pawn_view_t& view, int files) {
+uint8_t pawn_lone_square(const pawn_view_t &view, int files) {
   if (std::popcount(static_cast<unsigned>(files)) != 1) return 0;
   const int file = 4 + std::countr_zero(static_cast<unsigned>(files));
   const int rear = BitFirst[view.own(file)];
@@ -138,18 +140,18 @@ uint8_t pawn_lone_square(const pawn_view_t& view, int files) {
   return static_cast<uint8_t>(front * 16 + file);
 }
 
-pawn_side_t pawn_side_compute(const board_t* board, int me) {
+pawn_side_t pawn_side_compute(const board_t *board, int me) {
   const pawn_view_t view{board->pawn_file_bits[me], board->pawn_file_bits[me ^ 1]};
   pawn_side_t side;
   int files = 0;
-  for (const int* square = board->pawn_list[me]; *square != NoSquare; square++) {
+  for (const int *square = board->pawn_list[me]; *square != NoSquare; square++) {
     pawn_score_one(view, *square, me, &files, &side);
   }
   side.lone_square = pawn_lone_square(view, files);
   return side;
 }
 
-void pawn_compute(pawn_info_t* info, const board_t* board) {
+void pawn_compute(pawn_info_t *info, const board_t *board) {
   const pawn_side_t side[2] = {pawn_side_compute(board, 0), pawn_side_compute(board, 1)};
   info->pawn_opening = weight_apply(side[0].opening - side[1].opening, pawn_weight);
   info->pawn_endgame = weight_apply(side[0].endgame - side[1].endgame, pawn_weight);
@@ -166,11 +168,11 @@ void pawn_compute(pawn_info_t* info, const board_t* board) {
 
 void pawn_init() {
   pawn_weight = weight_from_percent(option_get_int("Pawn Structure"));
-  for (int& weight : PassedRankWeight) weight = 0;
-  PassedRankWeight[7] = 26;   // fourth rank
-  PassedRankWeight[8] = 77;   // fifth
-  PassedRankWeight[9] = 154;  // sixth
-  PassedRankWeight[10] = 256; // seventh
+  for (int &weight : PassedRankWeight) weight = 0;
+  PassedRankWeight[7] = 26;    // fourth rank
+  PassedRankWeight[8] = 77;    // fifth
+  PassedRankWeight[9] = 154;   // sixth
+  PassedRankWeight[10] = 256;  // seventh
   // A re-initialisation releases the previous table instead of leaking it.
   if (pawn_table != nullptr) my_free(pawn_table);
   pawn_table = nullptr;
@@ -178,7 +180,7 @@ void pawn_init() {
 }
 
 void pawn_alloc() {
-  pawn_table = static_cast<pawn_info_t*>(my_malloc(PawnTableSize * sizeof(pawn_info_t)));
+  pawn_table = static_cast<pawn_info_t *>(my_malloc(PawnTableSize * sizeof(pawn_info_t)));
   pawn_table_size = PawnTableSize;
   pawn_clear();
 }
@@ -191,10 +193,10 @@ int quad(int lower, int upper, int rank) {
   return lower + ((upper - lower) * PassedRankWeight[rank] + 128) / 256;
 }
 
-void pawn_get_info(pawn_info_t* info, const board_t* board) {
+void pawn_get_info(pawn_info_t *info, const board_t *board) {
   const uint64_t key = board->pawn_structure_key;
   const uint32_t key_high = static_cast<uint32_t>(key >> 32);
-  pawn_info_t* entry = &pawn_table[key & (PawnTableSize - 1)];
+  pawn_info_t *entry = &pawn_table[key & (PawnTableSize - 1)];
   if (entry->key_high != key_high) {
     pawn_compute(entry, board);
     entry->key_high = key_high;
@@ -202,7 +204,7 @@ void pawn_get_info(pawn_info_t* info, const board_t* board) {
   *info = *entry;
 }
 
-void pawn_side_values(const board_t* board, int values[2][2]) {
+void pawn_side_values(const board_t *board, int values[2][2]) {
   for (int colour = 0; colour < 2; colour++) {
     const pawn_side_t side = pawn_side_compute(board, colour);
     values[colour][0] = weight_apply(side.opening, pawn_weight);

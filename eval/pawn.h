@@ -10,14 +10,14 @@ struct board_t;
 // One table entry. The scores are kept in 32 bits so that no "Pawn Structure"
 // weight can wrap them.
 struct pawn_info_t {
-  uint32_t key_high;           // upper half of the pawn key; 0 when empty
-  int32_t pawn_opening;        // White minus Black, weighted by "Pawn Structure"
+  uint32_t key_high;     // upper half of the pawn key; 0 when empty
+  int32_t pawn_opening;  // White minus Black, weighted by "Pawn Structure"
   int32_t pawn_endgame;
-  uint8_t home_rank_flags[2];  // 1 when the colour has a pawn on its second rank
-  uint8_t passed_files[2];     // bit f (0 = file a): a passed pawn on file f
-  uint8_t lone_file_square[2]; // all pawns on one file: its front pawn, relative square
-  uint8_t weak_open_files[2];  // bit f: an isolated or backward pawn with an open file ahead
-  uint8_t dark_pawns[2];       // pawns on squares of a1's colour
+  uint8_t home_rank_flags[2];   // 1 when the colour has a pawn on its second rank
+  uint8_t passed_files[2];      // bit f (0 = file a): a passed pawn on file f
+  uint8_t lone_file_square[2];  // all pawns on one file: its front pawn, relative square
+  uint8_t weak_open_files[2];   // bit f: an isolated or backward pawn with an open file ahead
+  uint8_t dark_pawns[2];        // pawns on squares of a1's colour
 };
 
 // Reads "Pawn Structure", builds the rank weights, drops any table.
@@ -29,8 +29,8 @@ void pawn_clear();
 // lower up to the third relative rank, rising to upper on the seventh.
 int quad(int lower, int upper, int rank);
 // Fills *info for the board's pawns, from the table or freshly computed.
-void pawn_get_info(pawn_info_t* info, const board_t* board);
+void pawn_get_info(pawn_info_t *info, const board_t *board);
 
 // Each side's own weighted pawn-structure score ([colour][stage]), for the
 // evaluation breakdown; the entry holds the weighted difference.
-void pawn_side_values(const board_t* board, int values[2][2]);
+void pawn_side_values(const board_t *board, int values[2][2]);

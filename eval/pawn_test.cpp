@@ -1,7 +1,7 @@
 #include "eval/pawn.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
+#include <cstring>
 
 #include "position/board.h"
 #include "tests/support/eval_tables.h"
@@ -9,10 +9,10 @@
 namespace {
 
 class PawnTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { eval_tables_init(); }
 
-  pawn_info_t info_of(const char* fen) {
+  pawn_info_t info_of(const char *fen) {
     board_from_fen(&board, fen);
     pawn_info_t info;
     pawn_get_info(&info, &board);
@@ -43,7 +43,7 @@ TEST_F(PawnTest, StartPositionHasNoWeaknessesAndFourDarkPawnsEach) {
 
 TEST_F(PawnTest, StructuresScoreTheirWeaknesses) {
   const struct {
-    const char* fen;
+    const char *fen;
     int opening, endgame;
     int passed_white, weak_white, lone_white, lone_black;
   } cases[] = {
@@ -64,7 +64,7 @@ TEST_F(PawnTest, StructuresScoreTheirWeaknesses) {
       // Black's c5 is isolated on an open file
       {"4k3/8/8/2p5/4P3/3P4/8/4K3 w - - 0 1", -18 + 20, -12 + 20, 1 << 4, 1 << 3, 0, 0},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.fen);
     const pawn_info_t info = info_of(c.fen);
     EXPECT_EQ(info.pawn_opening, c.opening);
@@ -96,9 +96,9 @@ TEST(PawnOptionsTest, PawnStructureZeroKeepsTheFactsButNotTheScore) {
 }
 
 TEST_F(PawnTest, TableHitsEqualFreshComputations) {
-  const char* fens[] = {StartFen, "4k3/8/8/3p4/2P1P3/3P4/8/4K3 w - - 0 1",
+  const char *fens[] = {StartFen, "4k3/8/8/3p4/2P1P3/3P4/8/4K3 w - - 0 1",
                         "r1bqkb1r/pp3ppp/2n1pn2/2pp4/3P4/2PBPN2/PP3PPP/RNBQK2R w KQkq - 0 6"};
-  for (const char* fen : fens) {
+  for (const char *fen : fens) {
     SCOPED_TRACE(fen);
     const pawn_info_t first = info_of(fen);
     const pawn_info_t hit = info_of(fen);

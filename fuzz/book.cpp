@@ -17,7 +17,7 @@
 #include "position/move.h"
 
 // Positions whose keys the seed books hold, with castling, en passant and promotions to offer.
-static const char* const Fens[] = {
+static const char *const Fens[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
     "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
@@ -30,7 +30,7 @@ static board_t Boards[FenCount];
 static int BookFd = -1;
 static std::string BookPath;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz_tables_init();
   for (int i = 0; i < FenCount; i++) board_from_fen(&Boards[i], Fens[i]);
   BookFd = memfd_create("book", 0);
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-static bool move_is_legal(int move, board_t* board) {
+static bool move_is_legal(int move, board_t *board) {
   list_t list;
   gen_legal_moves(&list, board);
   for (int i = 0; i < list.count; i++) {
@@ -48,17 +48,17 @@ static bool move_is_legal(int move, board_t* board) {
   return false;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (ftruncate(BookFd, 0) != 0 || pwrite(BookFd, data, size, 0) != ssize_t(size)) std::abort();
   try {
     book_close();
     book_open(BookPath.c_str());
     if (book_size() != int64_t(size / BookEntrySize)) std::abort();
-    for (board_t& board : Boards) {
+    for (board_t &board : Boards) {
       const int move = book_move(&board);
       if (move != NoMove && !move_is_legal(move, &board)) std::abort();
     }
-  } catch (const my_fatal_error_t&) {
+  } catch (const my_fatal_error_t &) {
     std::abort();  // no file contents may end the engine: the whole file is there to read
   }
   return 0;

@@ -14,16 +14,16 @@
 static board_t Board;
 static board_t Again;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz_tables_init();
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const std::string text(reinterpret_cast<const char *>(data), size);
   try {
     board_from_fen(&Board, text.c_str());
-  } catch (const my_fatal_error_t&) {
+  } catch (const my_fatal_error_t &) {
     return 0;
   }
   if (!fuzz_board_matches_rebuild(Board)) std::abort();
@@ -31,10 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!board_to_fen(&Board, fen, sizeof fen)) std::abort();
   try {
     board_from_fen(&Again, fen);
-  } catch (const my_fatal_error_t&) {
+  } catch (const my_fatal_error_t &) {
     std::abort();  // the engine refuses its own FEN text
   }
-  if (Again.position_key != Board.position_key || std::memcmp(Again.cells, Board.cells, sizeof Board.cells) != 0) {
+  if (Again.position_key != Board.position_key ||
+      std::memcmp(Again.cells, Board.cells, sizeof Board.cells) != 0) {
     std::abort();
   }
   return 0;

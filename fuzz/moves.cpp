@@ -11,7 +11,7 @@
 #include "fuzz/support/engine_driver.h"
 #include "search/search.h"
 
-static const char* const Fens[] = {
+static const char *const Fens[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
     "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
@@ -23,19 +23,20 @@ static const char* const Fens[] = {
 };
 constexpr size_t FenCount = sizeof Fens / sizeof Fens[0];
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz_engine_start();
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
-  std::string moves(reinterpret_cast<const char*>(data) + 1, size - 1);
-  for (char& c : moves) {
+  std::string moves(reinterpret_cast<const char *>(data) + 1, size - 1);
+  for (char &c : moves) {
     if (c == '\n') c = ' ';
   }
   fuzz_engine_reset();
-  const std::string line = std::string("position fen ") + Fens[data[0] % FenCount] + " moves " + moves;
+  const std::string line =
+      std::string("position fen ") + Fens[data[0] % FenCount] + " moves " + moves;
   if (!fuzz_engine_run(line + "\n")) return 0;
   if (!fuzz_board_matches_rebuild(SearchInput.game_board)) std::abort();
   fuzz_engine_run(fuzz_engine_bound("d\ngo depth 1\n", 1));

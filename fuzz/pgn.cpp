@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "tools/book_builder.h"
 #include "interface/startup.h"
+#include "tools/book_builder.h"
 #include "tools/pgn.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   startup_tables_init();
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
-  std::FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+  std::FILE *file = fmemopen(const_cast<uint8_t *>(data), size, "rb");
   if (file == nullptr) return 0;
   pgn_reader_t reader;
   pgn_open(reader, file);

@@ -19,7 +19,7 @@
 #include "search/trans.h"
 
 // Openings, middlegames and endgames, with checks, promotions, mates, stalemate and draws.
-static const char * const BenchPositions[] = {
+static const char *const BenchPositions[] = {
     // Openings
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4",
@@ -88,13 +88,13 @@ static output_guard_t output_mute() {
   return guard;
 }
 
-static void output_restore(const output_guard_t & guard) {
+static void output_restore(const output_guard_t &guard) {
   if (guard.saved < 0) return;
   dup2(guard.saved, STDOUT_FILENO);
   close(guard.saved);
 }
 
-static int output_fd(const output_guard_t & guard) {
+static int output_fd(const output_guard_t &guard) {
   return guard.saved >= 0 ? guard.saved : STDOUT_FILENO;
 }
 
@@ -127,9 +127,8 @@ bench_result_t bench_run(int depth) {
     char move[8] = "0000";
     if (SearchBest[0].move != NoMove) move_to_string(SearchBest[0].move, move, sizeof(move));
     result.nodes += SearchCurrent.nodes;
-    dprintf(fd, "position %2d/%d bestmove %-5s score %6d nodes %10lld fen %s\n", i + 1,
-            BenchCount, move, SearchBest[0].value, (long long)SearchCurrent.nodes,
-            BenchPositions[i]);
+    dprintf(fd, "position %2d/%d bestmove %-5s score %6d nodes %10lld fen %s\n", i + 1, BenchCount,
+            move, SearchBest[0].value, (long long)SearchCurrent.nodes, BenchPositions[i]);
   }
   result.seconds = now_real() - start;
   const double nps = result.seconds > 0.0 ? double(result.nodes) / result.seconds : 0.0;

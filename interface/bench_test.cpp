@@ -14,9 +14,9 @@ constexpr int SignatureDepth = 5;
 constexpr long long SignatureNodes = 412060;
 constexpr int BenchPositionCount = 42;
 
-std::vector<std::string> run_command_line(const std::string & arguments) {
+std::vector<std::string> run_command_line(const std::string &arguments) {
   std::vector<std::string> lines;
-  FILE * pipe = popen((std::string(SALVEX_BINARY) + " " + arguments + " </dev/null").c_str(), "r");
+  FILE *pipe = popen((std::string(SALVEX_BINARY) + " " + arguments + " </dev/null").c_str(), "r");
   if (pipe == nullptr) return lines;
   char buffer[512];
   while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) {
@@ -28,7 +28,7 @@ std::vector<std::string> run_command_line(const std::string & arguments) {
   return lines;
 }
 
-long long total_nodes(const std::string & line) {
+long long total_nodes(const std::string &line) {
   long long nodes = -1;
   double nps = -1;
   if (std::sscanf(line.c_str(), "%lld nodes %lf nps", &nodes, &nps) != 2 || nps < 0) return -1;
@@ -42,7 +42,7 @@ TEST(Bench, CommandLineBenchPrintsOneLinePerPositionAndTheSignatureTotal) {
       run_command_line("bench " + std::to_string(SignatureDepth));
   ASSERT_FALSE(lines.empty());
   int positions = 0;
-  for (const std::string & line : lines) {
+  for (const std::string &line : lines) {
     if (line.rfind("position ", 0) == 0) positions++;
   }
   EXPECT_EQ(positions, BenchPositionCount);

@@ -16,7 +16,7 @@
 
 // Offsets are 64-bit (fseeko/off_t), so books of any size are read correctly.
 static_assert(sizeof(off_t) >= 8, "book offsets need a 64-bit off_t");
-static std::FILE* book_file = nullptr;
+static std::FILE *book_file = nullptr;
 static int64_t book_entry_count = 0;
 
 // Bits 0-11 of a move code: destination and origin.
@@ -27,7 +27,7 @@ void book_init() {
   book_entry_count = 0;
 }
 
-void book_open(const char* file_name) {
+void book_open(const char *file_name) {
   // Only a regular file can be a book: a folder would open but fail at the first read, and
   // opening a FIFO would block the engine.
   struct stat info;
@@ -52,7 +52,7 @@ void book_close() {
 int64_t book_size() { return book_entry_count; }
 
 // Reads size bytes, most significant first.
-static uint64_t read_integer(std::FILE* file, int size) {
+static uint64_t read_integer(std::FILE *file, int size) {
   uint64_t value = 0;
   for (int i = 0; i < size; i++) {
     int byte = std::fgetc(file);
@@ -65,7 +65,7 @@ static uint64_t read_integer(std::FILE* file, int size) {
   return value;
 }
 
-void read_entry(book_entry_t* entry, int64_t index) {
+void read_entry(book_entry_t *entry, int64_t index) {
   if (fseeko(book_file, off_t(index) * BookEntrySize, SEEK_SET) == -1) {
     my_fatal("read_entry(): fseek(): %s\n", std::strerror(errno));
   }
@@ -116,7 +116,7 @@ static int book_choose(uint64_t key, int64_t first) {
   return chosen;
 }
 
-int book_move(board_t* board) {
+int book_move(board_t *board) {
   int64_t first = book_find(board->position_key);
   if (first < 0) return NoMove;
   int chosen = book_choose(board->position_key, first);

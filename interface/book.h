@@ -29,13 +29,13 @@ constexpr int BookEntrySize = 16;
 void book_init();
 
 // Opens the book once; a file that cannot be opened leaves the engine without a book.
-void book_open(const char* file_name);
+void book_open(const char *file_name);
 
 void book_close();
 
 // A legal move for the board drawn from its book entries in proportion to their
 // weights, or NoMove.
-int book_move(board_t* board);
+int book_move(board_t *board);
 
 // Number of whole entries in the open book (0 when none is open).
 int64_t book_size();
@@ -44,4 +44,4 @@ int64_t book_size();
 int64_t book_find(uint64_t key);
 
 // Reads entry index (0 <= index < book_size()).
-void read_entry(book_entry_t* entry, int64_t index);
+void read_entry(book_entry_t *entry, int64_t index);

@@ -20,9 +20,9 @@ namespace {
 
 constexpr uint64_t StartKey = 0x463B96181691FC9CULL;
 constexpr uint64_t AfterE4Key = 0x823C9B50FD114196ULL;  // top bit set
-const char* const AfterE4Fen = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
-const char* const CastleFen = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
-const char* const PromoteFen = "8/4P3/8/8/8/8/k7/7K w - - 0 1";
+const char *const AfterE4Fen = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
+const char *const CastleFen = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+const char *const PromoteFen = "8/4P3/8/8/8/8/k7/7K w - - 0 1";
 
 class BookTest : public ::testing::Test {
  protected:
@@ -33,7 +33,7 @@ class BookTest : public ::testing::Test {
   void TearDown() override { book_close(); }
 
   // Opens the book and asks it for a move in the position.
-  int probe(const std::string& path, const char* fen) {
+  int probe(const std::string &path, const char *fen) {
     book_close();
     book_open(path.c_str());
     board_from_fen(&board, fen);
@@ -50,17 +50,17 @@ std::string text(int move) {
   return buffer;
 }
 
-uint64_t key_of(const char* fen) {
+uint64_t key_of(const char *fen) {
   board_t board;
   board_from_fen(&board, fen);
   return board.position_key;
 }
 
 struct CraftedCase {
-  const char* what;
-  const char* fen;
+  const char *what;
+  const char *fen;
   std::vector<crafted_entry_t> entries;
-  const char* expected;  // UCI text or "none"
+  const char *expected;  // UCI text or "none"
 };
 
 }  // namespace
@@ -103,7 +103,7 @@ TEST_F(BookTest, CraftedBooksGiveTheExpectedMove) {
         {0xF000000000000000ULL, 0x031C, 1}},
        "e7e5"},
   };
-  for (const CraftedCase& c : cases) {
+  for (const CraftedCase &c : cases) {
     EXPECT_EQ(text(probe(book_file_write("crafted.bin", c.entries), c.fen)), c.expected) << c.what;
   }
 }
@@ -154,11 +154,11 @@ TEST_F(BookTest, WeightSumBeyondThirtyOneBitsStaysFair) {
 
 TEST_F(BookTest, ShortFilesHoldOnlyWholeEntries) {
   struct SizeCase {
-    const char* what;
+    const char *what;
     std::vector<crafted_entry_t> entries;
     int extra_bytes;
     int64_t count;
-    const char* expected;
+    const char *expected;
   };
   const std::vector<SizeCase> cases = {
       {"empty file", {}, 0, 0, "none"},
@@ -170,7 +170,7 @@ TEST_F(BookTest, ShortFilesHoldOnlyWholeEntries) {
        "e2e4"},
       {"entry cut short is ignored", {{1, 0x031C, 1}}, 12, 1, "none"},
   };
-  for (const SizeCase& c : cases) {
+  for (const SizeCase &c : cases) {
     const std::string path = book_file_write("short.bin", c.entries, c.extra_bytes);
     EXPECT_EQ(text(probe(path, StartFen)), c.expected) << c.what;
     EXPECT_EQ(book_size(), c.count) << c.what;
@@ -180,7 +180,7 @@ TEST_F(BookTest, ShortFilesHoldOnlyWholeEntries) {
 TEST_F(BookTest, MissingOrNonRegularFileMeansNoBook) {
   const std::string fifo = book_temp_path("fifo.bin");  // opening it would block
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  for (const std::string& path : {book_temp_path("absent.bin"), ::testing::TempDir(), fifo}) {
+  for (const std::string &path : {book_temp_path("absent.bin"), ::testing::TempDir(), fifo}) {
     EXPECT_EQ(text(probe(path, StartFen)), "none") << path;
     EXPECT_EQ(book_size(), 0) << path;
   }

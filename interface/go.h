@@ -4,16 +4,16 @@
 // The parameters of one go line. Times are in seconds; a clock, increment or movetime that the
 // line does not give holds GoAbsent, a count that it does not give holds -1.
 struct go_params_t {
-    double wtime;
-    double btime;
-    double winc;
-    double binc;
-    double movetime;
-    int movestogo;
-    int depth;
-    int mate;
-    bool infinite;
-    bool ponder;
+  double wtime;
+  double btime;
+  double winc;
+  double binc;
+  double movetime;
+  int movestogo;
+  int depth;
+  int mate;
+  bool infinite;
+  bool ponder;
 };
 
 // Marks a time parameter missing from the go line. Times that are given are never negative.
@@ -21,8 +21,8 @@ constexpr double GoAbsent = -1.0;
 
 // The two time limits of a search, in seconds since its start.
 struct go_budget_t {
-    double soft;  // stop at or after this when the result is stable
-    double hard;  // never search longer than this
+  double soft;  // stop at or after this when the result is stable
+  double hard;  // never search longer than this
 };
 
 // Reads a go line into params. A parameter name that needs a value but ends the line is fatal.

@@ -16,13 +16,13 @@
 
 namespace {
 
-const char* const WhiteToMove = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-const char* const BlackToMove = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+const char *const WhiteToMove = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const char *const BlackToMove = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
 
 struct LimitCase {
-  std::vector<std::pair<const char*, const char*>> options;  // set before, back to default after
-  const char* fen;
-  const char* line;
+  std::vector<std::pair<const char *, const char *>> options;  // set before, back to default after
+  const char *fen;
+  const char *line;
   bool has_depth_cap;
   int depth_cap;
   bool has_time_budget;
@@ -31,19 +31,19 @@ struct LimitCase {
   bool until_stop;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* out) {
+void PrintTo(const LimitCase &c, std::ostream *out) {
   *out << c.line;
-  for (const auto& [name, value] : c.options) *out << " with " << name << " " << value;
+  for (const auto &[name, value] : c.options) *out << " with " << name << " " << value;
 }
 
-const char* option_default(const char* name) {
+const char *option_default(const char *name) {
   const std::string text = name;
   if (text == "Ponder") return "false";
   return "0";  // "Search Depth" and "Search Time"
 }
 
 class GoLimits : public ::testing::TestWithParam<LimitCase> {
-protected:
+ protected:
   static void SetUpTestSuite() {
     tables_init();
     option_init();
@@ -51,13 +51,13 @@ protected:
 };
 
 TEST_P(GoLimits, FollowTheParametersAndOptions) {
-  const LimitCase& c = GetParam();
-  for (const auto& [name, value] : c.options) option_set(name, value);
+  const LimitCase &c = GetParam();
+  for (const auto &[name, value] : c.options) option_set(name, value);
   board_from_fen(&SearchInput.game_board, c.fen);
   go_params_t params;
   go_read_params(c.line, &params);
   go_set_limits(params);
-  for (const auto& option : c.options) option_set(option.first, option_default(option.first));
+  for (const auto &option : c.options) option_set(option.first, option_default(option.first));
 
   EXPECT_EQ(SearchInput.has_depth_cap, c.has_depth_cap);
   if (c.has_depth_cap) {
@@ -76,29 +76,71 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Clock without increment: 20 moves to go, 56 s usable.
         LimitCase{{}, WhiteToMove, "go wtime 60000 btime 60000", false, 0, true, 2.8, 28.0, false},
-        LimitCase{{{"Ponder", "true"}}, WhiteToMove, "go wtime 60000 btime 60000", false, 0, true, 3.5, 28.0, false},
+        LimitCase{{{"Ponder", "true"}},
+                  WhiteToMove,
+                  "go wtime 60000 btime 60000",
+                  false,
+                  0,
+                  true,
+                  3.5,
+                  28.0,
+                  false},
         LimitCase{{}, WhiteToMove, "go wtime 60000 winc 1000", false, 0, true, 3.75, 37.5, false},
         LimitCase{{}, WhiteToMove, "go wtime 10000 movestogo 5", false, 0, true, 1.7, 4.25, false},
         // movestogo outside 1..30 counts as 20.
-        LimitCase{{}, WhiteToMove, "go wtime 300000 winc 2000 movestogo 40", false, 0, true, 16.1, 161.0, false},
+        LimitCase{{},
+                  WhiteToMove,
+                  "go wtime 300000 winc 2000 movestogo 40",
+                  false,
+                  0,
+                  true,
+                  16.1,
+                  161.0,
+                  false},
         LimitCase{{}, WhiteToMove, "go wtime 60000 movestogo 0", false, 0, true, 2.8, 28.0, false},
         LimitCase{{}, WhiteToMove, "go wtime 60000 movestogo -3", false, 0, true, 2.8, 28.0, false},
         LimitCase{{}, WhiteToMove, "go wtime 3000 movestogo 1", false, 0, true, 1.85, 1.85, false},
         // The side to move picks its own clock.
-        LimitCase{{}, BlackToMove, "go wtime 1000 btime 60000 winc 5000", false, 0, true, 2.8, 28.0, false},
-        LimitCase{{}, WhiteToMove, "go btime 1000 wtime 60000 binc 5000", false, 0, true, 2.8, 28.0, false},
+        LimitCase{{},
+                  BlackToMove,
+                  "go wtime 1000 btime 60000 winc 5000",
+                  false,
+                  0,
+                  true,
+                  2.8,
+                  28.0,
+                  false},
+        LimitCase{{},
+                  WhiteToMove,
+                  "go btime 1000 wtime 60000 binc 5000",
+                  false,
+                  0,
+                  true,
+                  2.8,
+                  28.0,
+                  false},
         // Negative increments count as none; no time left or a negative clock gives zero limits.
         LimitCase{{}, WhiteToMove, "go wtime 60000 winc -500", false, 0, true, 2.8, 28.0, false},
         LimitCase{{}, WhiteToMove, "go wtime 1000 btime 1000", false, 0, true, 0.0, 0.0, false},
         LimitCase{{}, WhiteToMove, "go wtime 0 btime 0", false, 0, true, 0.0, 0.0, false},
         LimitCase{{}, WhiteToMove, "go wtime -1000 btime -1000", false, 0, true, 0.0, 0.0, false},
-        LimitCase{{}, WhiteToMove, "go wtime -250 btime 9000 winc 100", false, 0, true, 0.0, 0.0, false},
+        LimitCase{
+            {}, WhiteToMove, "go wtime -250 btime 9000 winc 100", false, 0, true, 0.0, 0.0, false},
         // Fixed move time, also from the "Search Time" option, which wins over the go line.
         LimitCase{{}, WhiteToMove, "go movetime 3000", false, 0, true, 15.0, 3.0, false},
         LimitCase{{}, WhiteToMove, "go movetime abc", false, 0, true, 0.0, 0.0, false},
         LimitCase{{}, WhiteToMove, "go movetime -1000", false, 0, true, 0.0, 0.0, false},
-        LimitCase{{{"Search Time", "2"}}, WhiteToMove, "go movetime 500 wtime 60000", false, 0, true, 10.0, 2.0, false},
-        // Depth limits: "Search Depth" wins over the go depth; a mate in n lies within 2n - 1 plies.
+        LimitCase{{{"Search Time", "2"}},
+                  WhiteToMove,
+                  "go movetime 500 wtime 60000",
+                  false,
+                  0,
+                  true,
+                  10.0,
+                  2.0,
+                  false},
+        // Depth limits: "Search Depth" wins over the go depth; a mate in n lies within 2n - 1
+        // plies.
         LimitCase{{}, WhiteToMove, "go depth 6", true, 6, false, 0, 0, false},
         LimitCase{{{"Search Depth", "3"}}, WhiteToMove, "go depth 6", true, 3, false, 0, 0, false},
         LimitCase{{{"Search Depth", "4"}}, WhiteToMove, "go mate 1", true, 4, false, 0, 0, false},
@@ -107,14 +149,24 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{{}, WhiteToMove, "go mate 2000000000", true, 64, false, 0, 0, false},
         LimitCase{{}, WhiteToMove, "go depth 99999999999", true, 2147483647, false, 0, 0, false},
         // Ponder and infinite search until told; their limits wait for ponderhit.
-        LimitCase{{}, WhiteToMove, "go ponder wtime 60000 btime 60000", false, 0, true, 2.8, 28.0, true},
+        LimitCase{
+            {}, WhiteToMove, "go ponder wtime 60000 btime 60000", false, 0, true, 2.8, 28.0, true},
         LimitCase{{}, WhiteToMove, "go infinite", false, 0, false, 0, 0, true},
         // No limit at all; names are whole tokens; node counts and searchmoves are not limits.
         LimitCase{{}, WhiteToMove, "go ", false, 0, false, 0, 0, false},
         LimitCase{{}, WhiteToMove, "go nodes 1000", false, 0, false, 0, 0, false},
-        LimitCase{{}, WhiteToMove, "go wtimex 5000 depthy 3 Infinite", false, 0, false, 0, 0, false},
+        LimitCase{
+            {}, WhiteToMove, "go wtimex 5000 depthy 3 Infinite", false, 0, false, 0, 0, false},
         LimitCase{{}, WhiteToMove, "go searchmoves e2e4 d2d4 depth 3", true, 3, false, 0, 0, false},
-        LimitCase{{}, WhiteToMove, "go   wtime    60000   btime 60000  ", false, 0, true, 2.8, 28.0, false}));
+        LimitCase{{},
+                  WhiteToMove,
+                  "go   wtime    60000   btime 60000  ",
+                  false,
+                  0,
+                  true,
+                  2.8,
+                  28.0,
+                  false}));
 
 TEST(GoClockBudget, NeverSpendsTheReserve) {
   for (double time : {0.0, 0.3, 1.0, 1.05, 1.5, 2.0, 10.0, 60.0, 10000.0}) {
@@ -123,7 +175,8 @@ TEST(GoClockBudget, NeverSpendsTheReserve) {
         for (bool ponder : {false, true}) {
           const go_budget_t budget = go_clock_budget(time, inc, movestogo, ponder);
           const double usable = std::max(0.0, time * 0.95 - 1.0);
-          SCOPED_TRACE(testing::Message() << time << " " << inc << " " << movestogo << " " << ponder);
+          SCOPED_TRACE(testing::Message()
+                       << time << " " << inc << " " << movestogo << " " << ponder);
           EXPECT_GE(budget.soft, 0.0);
           EXPECT_LE(budget.soft, budget.hard);
           EXPECT_LE(budget.hard, usable);
@@ -133,7 +186,7 @@ TEST(GoClockBudget, NeverSpendsTheReserve) {
   }
 }
 
-class GoMissingValue : public ::testing::TestWithParam<const char*> {};
+class GoMissingValue : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(GoMissingValue, IsFatal) {
   go_params_t params;
@@ -143,7 +196,7 @@ TEST_P(GoMissingValue, IsFatal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryValuedName, GoMissingValue,
-                         ::testing::Values("binc", "btime", "depth", "mate", "movestogo", "movetime", "nodes",
-                                           "winc", "wtime", "wtime   "));
+                         ::testing::Values("binc", "btime", "depth", "mate", "movestogo",
+                                           "movetime", "nodes", "winc", "wtime", "wtime   "));
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "interface/util.h"
 #include "search/trans.h"
 
-int main(int argc, char* argv[]) {
+int main(int argc, char *argv[]) {
   util_init();  // unbuffered standard streams: the input poll must see every waiting line
   my_random_init();
   send("Salvex Vorin based on Vorin 2.1 and Merl by Tarvel");

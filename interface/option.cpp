@@ -60,27 +60,27 @@ option_entry OptionTable[] = {
 };
 
 // The first row whose name matches without regard to case, or null.
-static option_entry* option_find(const char* name) {
-  for (option_entry* row = OptionTable; row->name != nullptr; row++) {
+static option_entry *option_find(const char *name) {
+  for (option_entry *row = OptionTable; row->name != nullptr; row++) {
     if (my_string_equal(row->name, name)) return row;
   }
   return nullptr;
 }
 
-static const option_entry* option_find_or_die(const char* name) {
-  const option_entry* row = option_find(name);
+static const option_entry *option_find_or_die(const char *name) {
+  const option_entry *row = option_find(name);
   if (row == nullptr) my_fatal("option_get(): unknown option \"%s\"\n", name);
   return row;
 }
 
 void option_init() {
-  for (option_entry* row = OptionTable; row->name != nullptr; row++) {
+  for (option_entry *row = OptionTable; row->name != nullptr; row++) {
     my_string_set(&row->current_text, row->default_text);
   }
 }
 
 void option_list() {
-  for (const option_entry* row = OptionTable; row->name != nullptr; row++) {
+  for (const option_entry *row = OptionTable; row->name != nullptr; row++) {
     if (!row->listed) continue;
     if (row->limits_text[0] != '\0') {
       send("option name %s type %s default %s %s", row->name, row->uci_type, row->current_text,
@@ -91,18 +91,18 @@ void option_list() {
   }
 }
 
-bool option_set(const char* name, const char* value) {
-  option_entry* row = option_find(name);
+bool option_set(const char *name, const char *value) {
+  option_entry *row = option_find(name);
   if (row == nullptr) return false;
   my_string_set(&row->current_text, value);
   return true;
 }
 
-const char* option_get(const char* name) { return option_find_or_die(name)->current_text; }
+const char *option_get(const char *name) { return option_find_or_die(name)->current_text; }
 
-const char* option_get_string(const char* name) { return option_get(name); }
+const char *option_get_string(const char *name) { return option_get(name); }
 
-int option_get_int(const char* name) {
+int option_get_int(const char *name) {
   // Saturated rather than overflowing, so every text gives a defined number.
   const int64_t value = my_atoll(option_get(name));
   if (value > INT_MAX) return INT_MAX;
@@ -110,8 +110,8 @@ int option_get_int(const char* name) {
   return int(value);
 }
 
-bool option_get_bool(const char* name) {
-  const char* text = option_get(name);
+bool option_get_bool(const char *name) {
+  const char *text = option_get(name);
   return my_string_equal(text, "true") || my_string_equal(text, "yes") ||
          my_string_equal(text, "1");
 }

@@ -4,12 +4,12 @@
 
 // One row of the option table. A row whose name is null ends the table.
 struct option_entry {
-  const char* name;          // as shown to the GUI, matched without regard to case
+  const char *name;          // as shown to the GUI, matched without regard to case
   bool listed;               // shown by option_list
-  const char* default_text;  // value at start-up
-  const char* uci_type;      // "spin", "check", "string" or "combo"
-  const char* limits_text;   // min/max words of a spin, var items of a combo, else empty
-  const char* current_text;  // the current value: a heap copy owned by the row
+  const char *default_text;  // value at start-up
+  const char *uci_type;      // "spin", "check", "string" or "combo"
+  const char *limits_text;   // min/max words of a spin, var items of a combo, else empty
+  const char *current_text;  // the current value: a heap copy owned by the row
 };
 
 // The 49 options in the order the GUI sees them, then the terminating row.
@@ -20,14 +20,14 @@ void option_init();
 // Sends one "option name ..." line per listed row, showing the current value as the default.
 void option_list();
 // Stores a copy of value in the row named name; false, changing nothing, for an unknown name.
-bool option_set(const char* name, const char* value);
+bool option_set(const char *name, const char *value);
 
 // The getters end the process for an unknown name: asking for one is a programming error.
 // The text stays valid until the option changes.
-const char* option_get(const char* name);
-const char* option_get_string(const char* name);
+const char *option_get(const char *name);
+const char *option_get_string(const char *name);
 // The leading decimal number of the value (leading blanks skipped, optional sign), saturated to
 // the int range; 0 when the value does not start with a number.
-int option_get_int(const char* name);
+int option_get_int(const char *name);
 // True for "true", "yes" and "1" in any case; false for every other text.
-bool option_get_bool(const char* name);
+bool option_get_bool(const char *name);

@@ -1,18 +1,18 @@
 #include "interface/option.h"
 
-#include <climits>
 #include <gtest/gtest.h>
+#include <climits>
 #include <string>
 #include <vector>
 
 class OptionTableTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { option_init(); }
 };
 
 static std::vector<std::string> current_values() {
   std::vector<std::string> values;
-  for (const option_entry* row = OptionTable; row->name != nullptr; row++) {
+  for (const option_entry *row = OptionTable; row->name != nullptr; row++) {
     values.emplace_back(row->current_text);
   }
   return values;
@@ -20,7 +20,7 @@ static std::vector<std::string> current_values() {
 
 TEST_F(OptionTableTest, HoldsFortyNineListedRowsAtTheirDefaults) {
   int rows = 0;
-  for (const option_entry* row = OptionTable; row->name != nullptr; row++, rows++) {
+  for (const option_entry *row = OptionTable; row->name != nullptr; row++, rows++) {
     EXPECT_TRUE(row->listed) << row->name;
     EXPECT_STREQ(row->current_text, row->default_text) << row->name;
     EXPECT_NE(row->current_text, row->default_text) << "the row must own a copy: " << row->name;
@@ -55,15 +55,23 @@ TEST_F(OptionTableTest, SetStoresItsOwnCopyOfTheValue) {
 
 TEST_F(OptionTableTest, IntegerReadsTheLeadingNumberSaturated) {
   const struct {
-    const char* text;
+    const char *text;
     int value;
   } cases[] = {
-      {"16", 16},          {" 12abc", 12},         {"abc", 0},
-      {"", 0},             {"-50", -50},           {"+7", 7},
-      {"  -0", 0},         {"1e3", 1},             {"99999999999999999999", INT_MAX},
-      {"2147483648", INT_MAX}, {"-2147483649", INT_MIN}, {"- 5", 0},
+      {"16", 16},
+      {" 12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"-50", -50},
+      {"+7", 7},
+      {"  -0", 0},
+      {"1e3", 1},
+      {"99999999999999999999", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"-2147483649", INT_MIN},
+      {"- 5", 0},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     ASSERT_TRUE(option_set("Contempt Factor", c.text));
     EXPECT_EQ(option_get_int("Contempt Factor"), c.value) << '"' << c.text << '"';
   }
@@ -71,14 +79,14 @@ TEST_F(OptionTableTest, IntegerReadsTheLeadingNumberSaturated) {
 
 TEST_F(OptionTableTest, BooleanIsTrueOnlyForTrueYesAndOne) {
   const struct {
-    const char* text;
+    const char *text;
     bool value;
   } cases[] = {
-      {"true", true},  {"TRUE", true},   {"Yes", true},  {"1", true},    {"false", false},
-      {"no", false},   {"0", false},     {"on", false},  {"", false},    {"true ", false},
-      {"01", false},   {"yess", false},
+      {"true", true},   {"TRUE", true},   {"Yes", true}, {"1", true},
+      {"false", false}, {"no", false},    {"0", false},  {"on", false},
+      {"", false},      {"true ", false}, {"01", false}, {"yess", false},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     ASSERT_TRUE(option_set("Ponder", c.text));
     EXPECT_EQ(option_get_bool("Ponder"), c.value) << '"' << c.text << '"';
   }

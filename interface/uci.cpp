@@ -37,7 +37,7 @@ constexpr int LineSize = 65536;
 constexpr int SendSize = 4096;
 
 // The current position: the board the next search starts from.
-static board_t* game_board() { return &SearchInput.game_board; }
+static board_t *game_board() { return &SearchInput.game_board; }
 
 // Commands that would change the position, the options or the tables are ignored unless idle.
 static bool protocol_is_busy() { return search_running || bestmove_pending; }
@@ -86,7 +86,7 @@ constexpr int KeyHistoryKept = 128;
 constexpr int KeyStackReserve = 1024;
 
 // An extremely long game would fill the key history: only its newest keys matter.
-static void compact_key_history(board_t* board) {
+static void compact_key_history(board_t *board) {
   if (board->key_stack_top < KeyStackSize - KeyStackReserve) return;
   const int from = board->key_stack_top - KeyHistoryKept;
   for (int i = 0; i < KeyHistoryKept; i++) board->key_stack[i] = board->key_stack[from + i];
@@ -97,7 +97,7 @@ static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c ==
 
 // Plays the blank-separated move tokens of a "position" line. A token that is malformed or not
 // legal here ends the list: the position reached so far stays and one info line names it.
-static void play_moves(board_t* board, const char* text) {
+static void play_moves(board_t *board, const char *text) {
   for (;;) {
     while (is_blank(*text)) text++;
     if (*text == '\0') return;
@@ -127,7 +127,7 @@ static void play_moves(board_t* board, const char* text) {
 static void command_perft(char line[]) {
   if (protocol_is_busy()) return;
   const int64_t depth = my_atoll(line + 6);
-  board_t* board = game_board();
+  board_t *board = game_board();
   if (depth <= 0) {
     send("Nodes searched: 1");
     return;
@@ -148,8 +148,8 @@ static void command_perft(char line[]) {
 static void command_position(char line[]) {
   if (protocol_is_busy()) return;
   ensure_initialised();
-  char* fen = std::strstr(line, "fen ");
-  char* moves = std::strstr(line, "moves ");
+  char *fen = std::strstr(line, "fen ");
+  char *moves = std::strstr(line, "moves ");
   if (fen != nullptr) {
     fen += 4;
     if (moves != nullptr) moves[-1] = '\0';  // the FEN text ends before the move list
@@ -162,12 +162,12 @@ static void command_quit(char[]) { std::exit(0); }
 
 static void command_setoption(char line[]) {
   if (protocol_is_busy()) return;
-  char* name = std::strstr(line, "name ");
-  char* value = std::strstr(line, "value ");
+  char *name = std::strstr(line, "name ");
+  char *value = std::strstr(line, "value ");
   if (name == nullptr || value == nullptr || name > value) return;
   // The name runs from after "name " to the blank before "value "; the value to the line's end.
   value[-1] = '\0';
-  const char* option_name = name + 5 < value ? name + 5 : "";
+  const char *option_name = name + 5 < value ? name + 5 : "";
   option_set(option_name, value + 6);
   // Once allocated, the transposition table follows a new size at once (losing its contents);
   // a size below the minimum is stored but leaves the table as it is.
@@ -191,7 +191,7 @@ static void command_ucinewgame(char[]) {
 
 // The current position as a diagram, rank 8 on top, then its FEN text and its key.
 static void command_display(char[]) {
-  const board_t* board = game_board();
+  const board_t *board = game_board();
   for (int rank = 7; rank >= 0; rank--) {
     char row[16];
     for (int file = 0; file < 8; file++) {
@@ -211,7 +211,7 @@ static void command_display(char[]) {
 static void command_eval(char[]) {
   if (protocol_is_busy()) return;
   ensure_initialised();
-  eval_report(game_board(), [](const char* line) { send("%s", line); });
+  eval_report(game_board(), [](const char *line) { send("%s", line); });
 }
 
 // The bench: fixed positions searched to a fixed depth, with the node total as signature.
@@ -224,7 +224,7 @@ static void command_bench(char line[]) {
 // One recognised command. A prefix command is its word followed by a blank at the very start
 // of the line; any other command must be the whole line.
 struct command_t {
-  const char* word;
+  const char *word;
   bool is_prefix;
   void (*run)(char line[]);  // null: recognised and ignored
 };
@@ -248,7 +248,7 @@ static const command_t Commands[] = {
     {"bench ", true, command_bench},
 };
 
-static bool command_matches(const command_t& command, const char line[]) {
+static bool command_matches(const command_t &command, const char line[]) {
   if (command.is_prefix) return std::strncmp(line, command.word, std::strlen(command.word)) == 0;
   return std::strcmp(line, command.word) == 0;
 }
@@ -272,7 +272,7 @@ void dispatch_command() {
   const size_t length = std::strlen(line);
   if (length > 0 && line[length - 1] == '\r') line[length - 1] = '\0';
 
-  for (const command_t& command : Commands) {
+  for (const command_t &command : Commands) {
     if (!command_matches(command, line)) continue;
     if (command.run != nullptr) command.run(line);
     return;
@@ -299,7 +299,7 @@ void event() {
   while (!SearchInfo.stop_requested && input_available()) dispatch_command();
 }
 
-void send(const char* format, ...) {
+void send(const char *format, ...) {
   char buffer[SendSize];
   va_list args;
   va_start(args, format);
@@ -311,9 +311,9 @@ void send(const char* format, ...) {
     va_end(again);
     return;
   }
-  char* text = buffer;
+  char *text = buffer;
   if (length >= SendSize) {
-    text = static_cast<char*>(my_malloc(length + 1));
+    text = static_cast<char *>(my_malloc(length + 1));
     std::vsnprintf(text, size_t(length) + 1, format, again);
   }
   va_end(again);

@@ -18,7 +18,7 @@ void dispatch_command();
 // stop has come; the search calls it when it polls.
 void event();
 // Writes one formatted line, followed by a newline, to standard output in a single write.
-void send(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void send(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Reads one line of at most size - 1 characters into text; end of input ends the process.
 void get(char text[], int size);
 // Prepares the tables shaped by options (book, transposition, evaluation) the first time it

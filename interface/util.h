@@ -8,11 +8,11 @@
 
 // Stopwatch measuring wall-clock and CPU seconds together.
 struct my_timer_t {
-    double real_mark;  // now_real at the last start; 0 when stopped
-    double cpu_mark;   // now_cpu at the last start; 0 when stopped
-    double real_sum;   // seconds of all finished runs
-    double cpu_sum;
-    bool is_running;
+  double real_mark;  // now_real at the last start; 0 when stopped
+  double cpu_mark;   // now_cpu at the last start; 0 when stopped
+  double real_sum;   // seconds of all finished runs
+  double cpu_sum;
+  bool is_running;
 };
 
 double now_cpu();   // user CPU seconds of the process

@@ -11,110 +11,117 @@
 namespace {
 
 TEST(UtilTest, RoundHalvesUp) {
-    const struct {
-        double x;
-        int rounded;
-    } cases[] = {{0.49, 0}, {0.5, 1}, {-0.5, 0}, {2.5, 3}, {-2.5, -2}, {-2.51, -3}, {7.0, 7}};
-    for (const auto &c : cases) EXPECT_EQ(my_round(c.x), c.rounded) << c.x;
+  const struct {
+    double x;
+    int rounded;
+  } cases[] = {{0.49, 0}, {0.5, 1}, {-0.5, 0}, {2.5, 3}, {-2.5, -2}, {-2.51, -3}, {7.0, 7}};
+  for (const auto &c : cases) EXPECT_EQ(my_round(c.x), c.rounded) << c.x;
 }
 
 TEST(UtilTest, NumberParsingSaturates) {
-    const struct {
-        const char *text;
-        int64_t value;
-    } cases[] = {
-        {"12abc", 12}, {"  -5", -5}, {"+7", 7}, {"x12", 0}, {"", 0}, {"0", 0},
-        {"9223372036854775807", INT64_MAX}, {"99999999999999999999999", INT64_MAX},
-        {"-99999999999999999999999", INT64_MIN},
-    };
-    for (const auto &c : cases) EXPECT_EQ(my_atoll(c.text), c.value) << c.text;
+  const struct {
+    const char *text;
+    int64_t value;
+  } cases[] = {
+      {"12abc", 12},
+      {"  -5", -5},
+      {"+7", 7},
+      {"x12", 0},
+      {"", 0},
+      {"0", 0},
+      {"9223372036854775807", INT64_MAX},
+      {"99999999999999999999999", INT64_MAX},
+      {"-99999999999999999999999", INT64_MIN},
+  };
+  for (const auto &c : cases) EXPECT_EQ(my_atoll(c.text), c.value) << c.text;
 }
 
 TEST(UtilTest, StringHelpers) {
-    EXPECT_TRUE(my_string_equal("Hash", "hash"));
-    EXPECT_FALSE(my_string_equal("Hash", "Hash "));
-    EXPECT_FALSE(my_string_equal("Has", "Hash"));
-    EXPECT_TRUE(my_string_equal("", ""));
-    EXPECT_TRUE(my_string_empty(nullptr));
-    EXPECT_TRUE(my_string_empty(""));
-    EXPECT_FALSE(my_string_empty(" "));
+  EXPECT_TRUE(my_string_equal("Hash", "hash"));
+  EXPECT_FALSE(my_string_equal("Hash", "Hash "));
+  EXPECT_FALSE(my_string_equal("Has", "Hash"));
+  EXPECT_TRUE(my_string_equal("", ""));
+  EXPECT_TRUE(my_string_empty(nullptr));
+  EXPECT_TRUE(my_string_empty(""));
+  EXPECT_FALSE(my_string_empty(" "));
 
-    const char *slot = nullptr;
-    my_string_set(&slot, "book.bin");
-    EXPECT_STREQ(slot, "book.bin");
-    my_string_set(&slot, slot);  // setting a slot from its own text keeps it valid
-    EXPECT_STREQ(slot, "book.bin");
-    my_string_clear(&slot);
-    EXPECT_EQ(slot, nullptr);
-    my_string_clear(&slot);
+  const char *slot = nullptr;
+  my_string_set(&slot, "book.bin");
+  EXPECT_STREQ(slot, "book.bin");
+  my_string_set(&slot, slot);  // setting a slot from its own text keeps it valid
+  EXPECT_STREQ(slot, "book.bin");
+  my_string_clear(&slot);
+  EXPECT_EQ(slot, nullptr);
+  my_string_clear(&slot);
 
-    char *copy = my_strdup("abc");
-    EXPECT_STREQ(copy, "abc");
-    my_free(copy);
-    void *memory = my_malloc(0);
-    EXPECT_NE(memory, nullptr);
-    my_free(memory);
+  char *copy = my_strdup("abc");
+  EXPECT_STREQ(copy, "abc");
+  my_free(copy);
+  void *memory = my_malloc(0);
+  EXPECT_NE(memory, nullptr);
+  my_free(memory);
 }
 
 TEST(UtilTest, ReadLineSplitsLongLines) {
-    FILE *file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    std::fputs("abcdefgh\nxy\n", file);
-    std::rewind(file);
-    char text[5];
-    ASSERT_TRUE(my_file_read_line(file, text, sizeof text));
-    EXPECT_STREQ(text, "abcd");
-    ASSERT_TRUE(my_file_read_line(file, text, sizeof text));
-    EXPECT_STREQ(text, "efgh");
-    ASSERT_TRUE(my_file_read_line(file, text, sizeof text));
-    EXPECT_STREQ(text, "");  // the newline left over from the long line
-    ASSERT_TRUE(my_file_read_line(file, text, sizeof text));
-    EXPECT_STREQ(text, "xy");
-    EXPECT_FALSE(my_file_read_line(file, text, sizeof text));
-    std::fclose(file);
+  FILE *file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::fputs("abcdefgh\nxy\n", file);
+  std::rewind(file);
+  char text[5];
+  ASSERT_TRUE(my_file_read_line(file, text, sizeof text));
+  EXPECT_STREQ(text, "abcd");
+  ASSERT_TRUE(my_file_read_line(file, text, sizeof text));
+  EXPECT_STREQ(text, "efgh");
+  ASSERT_TRUE(my_file_read_line(file, text, sizeof text));
+  EXPECT_STREQ(text, "");  // the newline left over from the long line
+  ASSERT_TRUE(my_file_read_line(file, text, sizeof text));
+  EXPECT_STREQ(text, "xy");
+  EXPECT_FALSE(my_file_read_line(file, text, sizeof text));
+  std::fclose(file);
 }
 
 TEST(UtilTest, RandomDrawStaysInRange) {
-    my_random_init();
-    random_init();
-    for (int i = 0; i < 1000; i++) {
-        EXPECT_EQ(my_random(1), 0);
-        const int draw = my_random(7);
-        EXPECT_GE(draw, 0);
-        EXPECT_LT(draw, 7);
-    }
+  my_random_init();
+  random_init();
+  for (int i = 0; i < 1000; i++) {
+    EXPECT_EQ(my_random(1), 0);
+    const int draw = my_random(7);
+    EXPECT_GE(draw, 0);
+    EXPECT_LT(draw, 7);
+  }
 }
 
 TEST(UtilTest, TimerAccumulatesRunsAndMeasuresCpuShare) {
-    my_timer_t timer;
-    my_timer_reset(&timer);
-    EXPECT_EQ(my_timer_elapsed_real(&timer), 0.0);
-    EXPECT_EQ(my_timer_elapsed_cpu(&timer), 0.0);
-    EXPECT_EQ(my_timer_cpu_usage(&timer), 0.0);
+  my_timer_t timer;
+  my_timer_reset(&timer);
+  EXPECT_EQ(my_timer_elapsed_real(&timer), 0.0);
+  EXPECT_EQ(my_timer_elapsed_cpu(&timer), 0.0);
+  EXPECT_EQ(my_timer_cpu_usage(&timer), 0.0);
 
-    my_timer_start(&timer);
-    usleep(60000);
-    my_timer_stop(&timer);
-    const double first = my_timer_elapsed_real(&timer);
-    EXPECT_GE(first, 0.05);
-    EXPECT_LT(my_timer_cpu_usage(&timer), 0.5);  // a sleep uses almost no CPU
+  my_timer_start(&timer);
+  usleep(60000);
+  my_timer_stop(&timer);
+  const double first = my_timer_elapsed_real(&timer);
+  EXPECT_GE(first, 0.05);
+  EXPECT_LT(my_timer_cpu_usage(&timer), 0.5);  // a sleep uses almost no CPU
 
-    my_timer_start(&timer);
-    const double until = now_cpu() + 0.06;
-    volatile double sink = 0.0;
-    while (now_cpu() < until) sink = sink + 1.0;
-    EXPECT_GE(my_timer_elapsed_real(&timer), first + 0.05);  // resumed, not restarted
-    EXPECT_GE(my_timer_elapsed_cpu(&timer), 0.05);
-    my_timer_stop(&timer);
-    EXPECT_FALSE(timer.is_running);
-    EXPECT_GT(my_timer_cpu_usage(&timer), 0.0);
-    EXPECT_LE(my_timer_cpu_usage(&timer), 1.0);
-    EXPECT_GE(now_real(), 1.0e9);
+  my_timer_start(&timer);
+  const double until = now_cpu() + 0.06;
+  volatile double sink = 0.0;
+  while (now_cpu() < until) sink = sink + 1.0;
+  EXPECT_GE(my_timer_elapsed_real(&timer), first + 0.05);  // resumed, not restarted
+  EXPECT_GE(my_timer_elapsed_cpu(&timer), 0.05);
+  my_timer_stop(&timer);
+  EXPECT_FALSE(timer.is_running);
+  EXPECT_GT(my_timer_cpu_usage(&timer), 0.0);
+  EXPECT_LE(my_timer_cpu_usage(&timer), 1.0);
+  EXPECT_GE(now_real(), 1.0e9);
 }
 
 TEST(UtilDeathTest, FatalPrintsMessageAndExitsWithOne) {
-    EXPECT_EXIT(my_fatal("board_init_list(): illegal position\n"), ::testing::ExitedWithCode(1), "^board_init_list\\(\\): illegal position\n$");
-    EXPECT_EXIT(my_fatal("x %d %s\n", 3, "y"), ::testing::ExitedWithCode(1), "^x 3 y\n$");
+  EXPECT_EXIT(my_fatal("board_init_list(): illegal position\n"), ::testing::ExitedWithCode(1),
+              "^board_init_list\\(\\): illegal position\n$");
+  EXPECT_EXIT(my_fatal("x %d %s\n", 3, "y"), ::testing::ExitedWithCode(1), "^x 3 y\n$");
 }
 
 }  // namespace

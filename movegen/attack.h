@@ -18,9 +18,9 @@ extern int IncMask[IncNb];         // slider bit moving along each increment
 
 // The checkers of the side to move; both lists end with 0 after the last checker.
 struct attack_t {
-    int checker_count;
-    int checker_square[3];
-    int checker_inc[3];  // step from the king toward a slider checker; 0 for pawn and knight
+  int checker_count;
+  int checker_square[3];
+  int checker_inc[3];  // step from the king toward a slider checker; 0 for pawn and knight
 };
 
 void vector_init();

@@ -7,21 +7,21 @@
 // What move_do saves so that move_undo can restore the board exactly. One per
 // ply on the caller's stack; it must stay untouched between make and take-back.
 struct undo_t {
-    bool had_capture;
-    int taken_square;  // destination, or destination ^ 16 for en passant
-    int taken_piece;
-    int taken_list_index;     // position of the captured man in its list
-    int promoted_pawn_index;  // position of the promoting pawn in its pawn list
-    int saved_side_to_move;
-    int saved_castle_flags;
-    int saved_ep_target;
-    int saved_reversible_plies;
-    int saved_last_capture_square;
-    int saved_pst_opening;
-    int saved_pst_endgame;
-    uint64_t saved_position_key;
-    uint64_t saved_pawn_structure_key;
-    uint64_t saved_material_mix_key;
+  bool had_capture;
+  int taken_square;  // destination, or destination ^ 16 for en passant
+  int taken_piece;
+  int taken_list_index;     // position of the captured man in its list
+  int promoted_pawn_index;  // position of the promoting pawn in its pawn list
+  int saved_side_to_move;
+  int saved_castle_flags;
+  int saved_ep_target;
+  int saved_reversible_plies;
+  int saved_last_capture_square;
+  int saved_pst_opening;
+  int saved_pst_endgame;
+  uint64_t saved_position_key;
+  uint64_t saved_pawn_structure_key;
+  uint64_t saved_material_mix_key;
 };
 
 // Builds the castling-rights table; once at start-up.

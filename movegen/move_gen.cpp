@@ -22,117 +22,129 @@ static constexpr int QueenSteps[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
 static int origin_of(int from) { return SquareTo64[from] << 6; }
 
 template <gen_mode_t Mode, int N>
-static void gen_slider(list_t *list, const int *cells, int from, const int (&steps)[N], int opp_bit) {
-    const int origin = origin_of(from);
+static void gen_slider(list_t *list, const int *cells, int from, const int (&steps)[N],
+                       int opp_bit) {
+  const int origin = origin_of(from);
 #pragma GCC unroll 8
-    for (const int step : steps) {
-        int to = from + step;
-        for (; cells[to] == CellEmpty; to += step) {
-            if constexpr (Mode != GenCaptures) list_add(list, origin | SquareTo64[to]);
-        }
-        if constexpr (Mode != GenQuiet) {
-            if ((cells[to] & opp_bit) != 0) list_add(list, origin | SquareTo64[to]);
-        }
+  for (const int step : steps) {
+    int to = from + step;
+    for (; cells[to] == CellEmpty; to += step) {
+      if constexpr (Mode != GenCaptures) list_add(list, origin | SquareTo64[to]);
     }
+    if constexpr (Mode != GenQuiet) {
+      if ((cells[to] & opp_bit) != 0) list_add(list, origin | SquareTo64[to]);
+    }
+  }
 }
 
 template <gen_mode_t Mode, int N>
-static void gen_leaper(list_t *list, const int *cells, int from, const int (&steps)[N], int opp_bit) {
-    const int origin = origin_of(from);
-    for (const int step : steps) {
-        const int to = from + step;
-        const int cell = cells[to];
-        const bool quiet_ok = Mode != GenCaptures && cell == CellEmpty;
-        const bool capture_ok = Mode != GenQuiet && (cell & opp_bit) != 0;
-        if (quiet_ok || capture_ok) list_add(list, origin | SquareTo64[to]);
-    }
+static void gen_leaper(list_t *list, const int *cells, int from, const int (&steps)[N],
+                       int opp_bit) {
+  const int origin = origin_of(from);
+  for (const int step : steps) {
+    const int to = from + step;
+    const int cell = cells[to];
+    const bool quiet_ok = Mode != GenCaptures && cell == CellEmpty;
+    const bool capture_ok = Mode != GenQuiet && (cell & opp_bit) != 0;
+    if (quiet_ok || capture_ok) list_add(list, origin | SquareTo64[to]);
+  }
 }
 
 template <gen_mode_t Mode>
 static void gen_pieces(list_t *list, const board_t *board, int me) {
-    const int *cells = board->cells;
-    const int opp_bit = (me ^ 1) + 1;
-    for (const int *p = board->piece_list[me]; *p != NoSquare; p++) {
-        const int from = *p;
-        switch (cells[from] & ~3) {
-            case KnightBit: gen_leaper<Mode>(list, cells, from, KnightSteps, opp_bit); break;
-            case BishopBit: gen_slider<Mode>(list, cells, from, BishopSteps, opp_bit); break;
-            case RookBit: gen_slider<Mode>(list, cells, from, RookSteps, opp_bit); break;
-            case QueenBits: gen_slider<Mode>(list, cells, from, QueenSteps, opp_bit); break;
-            default: gen_leaper<Mode>(list, cells, from, QueenSteps, opp_bit); break;  // king
-        }
+  const int *cells = board->cells;
+  const int opp_bit = (me ^ 1) + 1;
+  for (const int *p = board->piece_list[me]; *p != NoSquare; p++) {
+    const int from = *p;
+    switch (cells[from] & ~3) {
+      case KnightBit:
+        gen_leaper<Mode>(list, cells, from, KnightSteps, opp_bit);
+        break;
+      case BishopBit:
+        gen_slider<Mode>(list, cells, from, BishopSteps, opp_bit);
+        break;
+      case RookBit:
+        gen_slider<Mode>(list, cells, from, RookSteps, opp_bit);
+        break;
+      case QueenBits:
+        gen_slider<Mode>(list, cells, from, QueenSteps, opp_bit);
+        break;
+      default:
+        gen_leaper<Mode>(list, cells, from, QueenSteps, opp_bit);
+        break;  // king
     }
+  }
 }
 
 static void add_promotions(list_t *list, int move) {
-    list_add(list, move | MovePromoteQueen);
-    list_add(list, move | MovePromoteKnight);
-    list_add(list, move | MovePromoteRook);
-    list_add(list, move | MovePromoteBishop);
+  list_add(list, move | MovePromoteQueen);
+  list_add(list, move | MovePromoteKnight);
+  list_add(list, move | MovePromoteRook);
+  list_add(list, move | MovePromoteBishop);
 }
 
 // Pawn moves of colour Me. A pawn on its seventh rank promotes with every
 // move; one on its second rank may also push twice.
 template <gen_mode_t Mode, int Me>
 static void gen_pawns(list_t *list, const board_t *board) {
-    constexpr int inc = Me == WhiteSide ? 16 : -16;
-    constexpr int opp_bit = Me == WhiteSide ? BlackBit : WhiteBit;
-    constexpr int second_row = Me == WhiteSide ? 5 : 10;  // absolute rank index
-    constexpr int seventh_row = Me == WhiteSide ? 10 : 5;
-    const int *cells = board->cells;
+  constexpr int inc = Me == WhiteSide ? 16 : -16;
+  constexpr int opp_bit = Me == WhiteSide ? BlackBit : WhiteBit;
+  constexpr int second_row = Me == WhiteSide ? 5 : 10;  // absolute rank index
+  constexpr int seventh_row = Me == WhiteSide ? 10 : 5;
+  const int *cells = board->cells;
 
-    for (const int *p = board->pawn_list[Me]; *p != NoSquare; p++) {
-        const int from = *p;
-        const int origin = origin_of(from);
-        const bool promotes = (from >> 4) == seventh_row;
+  for (const int *p = board->pawn_list[Me]; *p != NoSquare; p++) {
+    const int from = *p;
+    const int origin = origin_of(from);
+    const bool promotes = (from >> 4) == seventh_row;
 
-        if constexpr (Mode != GenQuiet) {
-            for (const int side : {-1, +1}) {
-                const int to = from + inc + side;
-                if ((cells[to] & opp_bit) == 0) continue;
-                if (promotes)
-                    add_promotions(list, origin | SquareTo64[to]);
-                else
-                    list_add(list, origin | SquareTo64[to]);
-            }
-        }
-
-        const int push = from + inc;
-        if (cells[push] != CellEmpty) continue;
-        if (promotes) {
-            if constexpr (Mode != GenQuiet) add_promotions(list, origin | SquareTo64[push]);
-            continue;
-        }
-        if constexpr (Mode != GenCaptures) {
-            list_add(list, origin | SquareTo64[push]);
-            if ((from >> 4) == second_row && cells[push + inc] == CellEmpty) {
-                list_add(list, origin | SquareTo64[push + inc]);
-            }
-        }
+    if constexpr (Mode != GenQuiet) {
+      for (const int side : {-1, +1}) {
+        const int to = from + inc + side;
+        if ((cells[to] & opp_bit) == 0) continue;
+        if (promotes)
+          add_promotions(list, origin | SquareTo64[to]);
+        else
+          list_add(list, origin | SquareTo64[to]);
+      }
     }
+
+    const int push = from + inc;
+    if (cells[push] != CellEmpty) continue;
+    if (promotes) {
+      if constexpr (Mode != GenQuiet) add_promotions(list, origin | SquareTo64[push]);
+      continue;
+    }
+    if constexpr (Mode != GenCaptures) {
+      list_add(list, origin | SquareTo64[push]);
+      if ((from >> 4) == second_row && cells[push + inc] == CellEmpty) {
+        list_add(list, origin | SquareTo64[push + inc]);
+      }
+    }
+  }
 }
 
 // En-passant captures onto the target, the capturer on the h-file side first.
 static void gen_en_passant(list_t *list, const board_t *board) {
-    const int target = board->ep_target;
-    if (target == NoSquare) return;
-    const int me = board->side_to_move;
-    const int inc = PawnMoveInc[me];
-    const int pawn = PawnMake[me];
-    for (const int side : {+1, -1}) {
-        const int from = target - inc + side;
-        if (board->cells[from] == pawn) {
-            list_add(list, origin_of(from) | SquareTo64[target] | MoveKindEnPassant);
-        }
+  const int target = board->ep_target;
+  if (target == NoSquare) return;
+  const int me = board->side_to_move;
+  const int inc = PawnMoveInc[me];
+  const int pawn = PawnMake[me];
+  for (const int side : {+1, -1}) {
+    const int from = target - inc + side;
+    if (board->cells[from] == pawn) {
+      list_add(list, origin_of(from) | SquareTo64[target] | MoveKindEnPassant);
     }
+  }
 }
 
 struct castle_rule_t {
-    int right;
-    int king_from;
-    int king_to;
-    int empty[3];  // squares between king and rook, 0-terminated
-    int passed;    // the square the king crosses; must not be attacked
+  int right;
+  int king_from;
+  int king_to;
+  int empty[3];  // squares between king and rook, 0-terminated
+  int passed;    // the square the king crosses; must not be attacked
 };
 
 static constexpr castle_rule_t Castlings[4] = {
@@ -143,28 +155,28 @@ static constexpr castle_rule_t Castlings[4] = {
 };
 
 void gen_castlings(list_t *list, const board_t *board) {
-    const int me = board->side_to_move;
-    for (int i = 2 * me; i < 2 * me + 2; i++) {
-        const castle_rule_t &c = Castlings[i];
-        if ((board->castle_flags & c.right) == 0) continue;
-        bool clear = true;
-        for (const int s : c.empty) clear = clear && (s == 0 || board->cells[s] == CellEmpty);
-        if (!clear || is_attacked(board, c.passed, me ^ 1)) continue;
-        list_add(list, origin_of(c.king_from) | SquareTo64[c.king_to] | MoveKindCastle);
-    }
+  const int me = board->side_to_move;
+  for (int i = 2 * me; i < 2 * me + 2; i++) {
+    const castle_rule_t &c = Castlings[i];
+    if ((board->castle_flags & c.right) == 0) continue;
+    bool clear = true;
+    for (const int s : c.empty) clear = clear && (s == 0 || board->cells[s] == CellEmpty);
+    if (!clear || is_attacked(board, c.passed, me ^ 1)) continue;
+    list_add(list, origin_of(c.king_from) | SquareTo64[c.king_to] | MoveKindCastle);
+  }
 }
 
 template <gen_mode_t Mode>
 static void gen_all(list_t *list, const board_t *board) {
-    list->count = 0;
-    const int me = board->side_to_move;
-    gen_pieces<Mode>(list, board, me);
-    if (me == WhiteSide)
-        gen_pawns<Mode, WhiteSide>(list, board);
-    else
-        gen_pawns<Mode, BlackSide>(list, board);
-    if constexpr (Mode != GenQuiet) gen_en_passant(list, board);
-    if constexpr (Mode != GenCaptures) gen_castlings(list, board);
+  list->count = 0;
+  const int me = board->side_to_move;
+  gen_pieces<Mode>(list, board, me);
+  if (me == WhiteSide)
+    gen_pawns<Mode, WhiteSide>(list, board);
+  else
+    gen_pawns<Mode, BlackSide>(list, board);
+  if constexpr (Mode != GenQuiet) gen_en_passant(list, board);
+  if constexpr (Mode != GenCaptures) gen_castlings(list, board);
 }
 
 void gen_moves(list_t *list, const board_t *board) { gen_all<GenAll>(list, board); }
@@ -176,9 +188,9 @@ void gen_quiet_moves(list_t *list, const board_t *board) { gen_all<GenQuiet>(lis
 void add_promote(list_t *list, int move) { add_promotions(list, move & ~0xF000); }
 
 void add_pawn_move(list_t *list, int from, int to) {
-    const int move = origin_of(from) | SquareTo64[to];
-    if (SquareIsPromote[to])
-        add_promotions(list, move);
-    else
-        list_add(list, move);
+  const int move = origin_of(from) | SquareTo64[to];
+  if (SquareIsPromote[to])
+    add_promotions(list, move);
+  else
+    list_add(list, move);
 }

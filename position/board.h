@@ -30,29 +30,29 @@ constexpr int CastleBlackLong = 8;
 constexpr int FenHalfmoveMax = 1000;
 
 struct board_t {
-    int material_sum[ColourNb];     // pawns and pieces, king excluded, by ValuePiece
-    int cells[256];
-    int list_index[256];
-    int piece_list[ColourNb][17];   // king first
-    int piece_count[ColourNb];      // king included
-    int pawn_list[ColourNb][9];
-    int pawn_count[ColourNb];
-    int total_pieces;               // all men, both colours
-    int piece12_count[PieceNb];
-    int pawn_file_bits[ColourNb][16];  // by file index: ranks seen from the colour's own side
-    uint8_t side_to_move;
-    int castle_flags;
-    int ep_target;                  // kept only when a capture en passant is possible
-    int reversible_plies;
-    int key_stack_top;
-    int last_capture_square;        // destination of the last move if it captured or promoted
-    int pst_opening;                // White minus Black
-    int pst_endgame;
-    int last_eval_gap;              // scratch of the evaluation, not restored by undo
-    uint64_t position_key;
-    uint64_t pawn_structure_key;
-    uint64_t material_mix_key;
-    uint64_t key_stack[KeyStackSize];  // earlier position keys, oldest first
+  int material_sum[ColourNb];  // pawns and pieces, king excluded, by ValuePiece
+  int cells[256];
+  int list_index[256];
+  int piece_list[ColourNb][17];  // king first
+  int piece_count[ColourNb];     // king included
+  int pawn_list[ColourNb][9];
+  int pawn_count[ColourNb];
+  int total_pieces;  // all men, both colours
+  int piece12_count[PieceNb];
+  int pawn_file_bits[ColourNb][16];  // by file index: ranks seen from the colour's own side
+  uint8_t side_to_move;
+  int castle_flags;
+  int ep_target;  // kept only when a capture en passant is possible
+  int reversible_plies;
+  int key_stack_top;
+  int last_capture_square;  // destination of the last move if it captured or promoted
+  int pst_opening;          // White minus Black
+  int pst_endgame;
+  int last_eval_gap;  // scratch of the evaluation, not restored by undo
+  uint64_t position_key;
+  uint64_t pawn_structure_key;
+  uint64_t material_mix_key;
+  uint64_t key_stack[KeyStackSize];  // earlier position keys, oldest first
 };
 
 extern const char *const StartFen;

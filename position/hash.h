@@ -18,14 +18,16 @@ extern uint64_t Castle64[16];  // XOR of the castling keys of each set of rights
 void hash_init();
 
 inline uint64_t hash_piece_key(int piece, int square) {
-    return Random64[((PieceTo12[piece] * 64) ^ 64) + SquareTo64[square]];
+  return Random64[((PieceTo12[piece] * 64) ^ 64) + SquareTo64[square]];
 }
 
 inline uint64_t hash_castle_key(int flags) { return Castle64[flags & 15]; }
 
 inline uint64_t hash_ep_key(int square) { return Random64[EnPassantKeyBase + (square & 15)]; }
 
-inline uint64_t hash_turn_key(int colour) { return colour == WhiteSide ? Random64[TurnKeyIndex] : 0; }
+inline uint64_t hash_turn_key(int colour) {
+  return colour == WhiteSide ? Random64[TurnKeyIndex] : 0;
+}
 
 // Material key term of the count of twelve-index piece12 going from n to n + 1 (or back).
 inline uint64_t hash_material_term(int piece12, int n) { return Random64[16 * piece12 + n]; }

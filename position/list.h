@@ -11,9 +11,9 @@ constexpr int ListCapacity = 256;
 constexpr int ListMax = ListCapacity - 1;
 
 struct list_t {
-    int count;
-    uint16_t moves[ListCapacity];
-    int16_t scores[ListCapacity];
+  int count;
+  uint16_t moves[ListCapacity];
+  int16_t scores[ListCapacity];
 };
 
 inline void list_clear(list_t *list) { list->count = 0; }
@@ -21,16 +21,16 @@ inline void list_clear(list_t *list) { list->count = 0; }
 // Appends a move. A full list (never reached by a legal position) drops the move rather than
 // write past its end.
 inline void list_add(list_t *list, int move) {
-    assert(list->count < ListMax);
-    if (list->count < ListMax) list->moves[list->count++] = static_cast<uint16_t>(move);
+  assert(list->count < ListMax);
+  if (list->count < ListMax) list->moves[list->count++] = static_cast<uint16_t>(move);
 }
 
 inline void list_add_score(list_t *list, int move, int score) {
-    assert(list->count < ListMax);
-    if (list->count < ListMax) {
-        list->moves[list->count] = static_cast<uint16_t>(move);
-        list->scores[list->count++] = static_cast<int16_t>(score);
-    }
+  assert(list->count < ListMax);
+  if (list->count < ListMax) {
+    list->moves[list->count] = static_cast<uint16_t>(move);
+    list->scores[list->count++] = static_cast<int16_t>(score);
+  }
 }
 
 inline int list_size(const list_t *list) { return list->count; }

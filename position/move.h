@@ -40,27 +40,31 @@ constexpr bool move_is_ok(int move) { return move > 0 && move <= 0xFFFF && move 
 
 // Promoted piece code; White when the destination lies on rank 8.
 constexpr int move_promote(int move) {
-    const int colour_bit = square_rank(move_to(move)) == Rank8 ? WhiteBit : BlackBit;
-    return PromotePieceBits[move_promote_index(move)] | colour_bit;
+  const int colour_bit = square_rank(move_to(move)) == Rank8 ? WhiteBit : BlackBit;
+  return PromotePieceBits[move_promote_index(move)] | colour_bit;
 }
 
 // Canonical order key: origin, then destination, then promotion index.
-constexpr int move_order(int move) { return ((move & 0xFC0) << 2) | ((move & 63) << 2) | move_promote_index(move); }
+constexpr int move_order(int move) {
+  return ((move & 0xFC0) << 2) | ((move & 63) << 2) | move_promote_index(move);
+}
 
-constexpr bool move_is_under_promote(int move) { return (move & 0xF000) != MovePromoteQueen && move_is_promote(move); }
+constexpr bool move_is_under_promote(int move) {
+  return (move & 0xF000) != MovePromoteQueen && move_is_promote(move);
+}
 
 inline bool move_is_capture(int move, const board_t *board) {
-    return move_is_en_passant(move) || board->cells[move_to(move)] != CellEmpty;
+  return move_is_en_passant(move) || board->cells[move_to(move)] != CellEmpty;
 }
 
 inline bool move_is_tactical(int move, const board_t *board) {
-    return (move & 0x8000) != 0 || board->cells[move_to(move)] != CellEmpty;
+  return (move & 0x8000) != 0 || board->cells[move_to(move)] != CellEmpty;
 }
 
 // The captured code: for en passant the opponent's pawn, otherwise the destination cell.
 inline int move_capture(int move, const board_t *board) {
-    if (move_is_en_passant(move)) return board->cells[move_from(move)] ^ 15;
-    return board->cells[move_to(move)];
+  if (move_is_en_passant(move)) return board->cells[move_from(move)] ^ 15;
+  return board->cells[move_to(move)];
 }
 
 // UCI long algebraic form ("e2e4", "e7e8q", "null"); false, writing nothing, when size <= 5.

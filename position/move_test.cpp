@@ -9,146 +9,149 @@
 namespace {
 
 class MoveTest : public ::testing::Test {
-protected:
-    void SetUp() override { tables_init(); }
-    board_t board{};
+ protected:
+  void SetUp() override { tables_init(); }
+  board_t board{};
 };
 
 std::string move_text(int move) {
-    char text[6];
-    EXPECT_TRUE(move_to_string(move, text, sizeof text));
-    return text;
+  char text[6];
+  EXPECT_TRUE(move_to_string(move, text, sizeof text));
+  return text;
 }
 
 TEST_F(MoveTest, SquareTextForms) {
-    const struct {
-        const char *text;
-        int square;
-    } cases[] = {
-        {"e4", E4}, {"a1", A1}, {"h8", H8}, {"i4", NoSquare}, {"e9", NoSquare},
-        {"e", NoSquare}, {"E4", NoSquare}, {"e4x", NoSquare}, {"", NoSquare}, {"e0", NoSquare},
-    };
-    for (const auto &c : cases) EXPECT_EQ(square_from_string(c.text), c.square) << c.text;
-    EXPECT_EQ(E4, 120);
-    for (const int sq : SquareFrom64) {
-        char text[3];
-        ASSERT_TRUE(square_to_string(sq, text, sizeof text));
-        EXPECT_EQ(square_from_string(text), sq);
-    }
-    char small[2] = {'x', 'y'};
-    EXPECT_FALSE(square_to_string(E4, small, sizeof small));
-    EXPECT_EQ(small[0], 'x');
+  const struct {
+    const char *text;
+    int square;
+  } cases[] = {
+      {"e4", E4},      {"a1", A1},       {"h8", H8},        {"i4", NoSquare}, {"e9", NoSquare},
+      {"e", NoSquare}, {"E4", NoSquare}, {"e4x", NoSquare}, {"", NoSquare},   {"e0", NoSquare},
+  };
+  for (const auto &c : cases) EXPECT_EQ(square_from_string(c.text), c.square) << c.text;
+  EXPECT_EQ(E4, 120);
+  for (const int sq : SquareFrom64) {
+    char text[3];
+    ASSERT_TRUE(square_to_string(sq, text, sizeof text));
+    EXPECT_EQ(square_from_string(text), sq);
+  }
+  char small[2] = {'x', 'y'};
+  EXPECT_FALSE(square_to_string(E4, small, sizeof small));
+  EXPECT_EQ(small[0], 'x');
 }
 
 TEST_F(MoveTest, SquareTablesCoverExactlyThePlayingArea) {
-    int on_board = 0;
-    for (int sq = 0; sq < 256; sq++) {
-        const bool inside = square_file(sq) >= FileA && square_file(sq) <= FileH && square_rank(sq) >= Rank1 && square_rank(sq) <= Rank8;
-        EXPECT_EQ(square_is_ok(sq), inside) << sq;
-        EXPECT_EQ(SquareTo64[sq] >= 0, inside) << sq;
-        EXPECT_EQ(SquareIsPromote[sq], inside && (square_rank(sq) == Rank1 || square_rank(sq) == Rank8)) << sq;
-        on_board += inside;
-    }
-    EXPECT_EQ(on_board, 64);
-    for (int i = 0; i < 64; i++) EXPECT_EQ(SquareTo64[SquareFrom64[i]], i);
-    EXPECT_FALSE(square_is_ok(-1));
-    EXPECT_FALSE(square_is_ok(256 + A1));
+  int on_board = 0;
+  for (int sq = 0; sq < 256; sq++) {
+    const bool inside = square_file(sq) >= FileA && square_file(sq) <= FileH &&
+                        square_rank(sq) >= Rank1 && square_rank(sq) <= Rank8;
+    EXPECT_EQ(square_is_ok(sq), inside) << sq;
+    EXPECT_EQ(SquareTo64[sq] >= 0, inside) << sq;
+    EXPECT_EQ(SquareIsPromote[sq], inside && (square_rank(sq) == Rank1 || square_rank(sq) == Rank8))
+        << sq;
+    on_board += inside;
+  }
+  EXPECT_EQ(on_board, 64);
+  for (int i = 0; i < 64; i++) EXPECT_EQ(SquareTo64[SquareFrom64[i]], i);
+  EXPECT_FALSE(square_is_ok(-1));
+  EXPECT_FALSE(square_is_ok(256 + A1));
 }
 
 TEST_F(MoveTest, PieceLettersAndTables) {
-    const struct {
-        int c;
-        int piece;
-    } cases[] = {{'Q', 97}, {'k', 130}, {'P', 5}, {'n', 18}, {'x', 0}, {'\0', 0}, {'K' + 256, 0}};
-    for (const auto &c : cases) EXPECT_EQ(piece_from_char(c.c), c.piece) << c.c;
-    for (int i = 0; i < PieceNb; i++) {
-        const int piece = piece_from_12(i);
-        EXPECT_EQ(piece_to_char(piece), PieceString[i]);
-        EXPECT_EQ(PieceTo12[piece], i);
-        EXPECT_EQ(PieceOrder[piece], i / 2);
-        EXPECT_EQ(piece_colour(piece), i % 2);
-        EXPECT_TRUE(piece_is_ok(piece));
-        EXPECT_EQ(PieceInc[piece] == nullptr, piece_is_pawn(piece));
-    }
-    EXPECT_FALSE(piece_is_ok(CellEmpty));
-    EXPECT_FALSE(piece_is_ok(CellBorder));
-    EXPECT_FALSE(piece_is_ok(256));
-    EXPECT_FALSE(piece_is_colour(CellBorder, WhiteSide));
-    EXPECT_FALSE(piece_is_colour(CellBorder, BlackSide));
-    EXPECT_EQ(PieceInc[WhiteQueen], QueenInc);
-    EXPECT_EQ(PieceInc[BlackKing], KingInc);
+  const struct {
+    int c;
+    int piece;
+  } cases[] = {{'Q', 97}, {'k', 130}, {'P', 5}, {'n', 18}, {'x', 0}, {'\0', 0}, {'K' + 256, 0}};
+  for (const auto &c : cases) EXPECT_EQ(piece_from_char(c.c), c.piece) << c.c;
+  for (int i = 0; i < PieceNb; i++) {
+    const int piece = piece_from_12(i);
+    EXPECT_EQ(piece_to_char(piece), PieceString[i]);
+    EXPECT_EQ(PieceTo12[piece], i);
+    EXPECT_EQ(PieceOrder[piece], i / 2);
+    EXPECT_EQ(piece_colour(piece), i % 2);
+    EXPECT_TRUE(piece_is_ok(piece));
+    EXPECT_EQ(PieceInc[piece] == nullptr, piece_is_pawn(piece));
+  }
+  EXPECT_FALSE(piece_is_ok(CellEmpty));
+  EXPECT_FALSE(piece_is_ok(CellBorder));
+  EXPECT_FALSE(piece_is_ok(256));
+  EXPECT_FALSE(piece_is_colour(CellBorder, WhiteSide));
+  EXPECT_FALSE(piece_is_colour(CellBorder, BlackSide));
+  EXPECT_EQ(PieceInc[WhiteQueen], QueenInc);
+  EXPECT_EQ(PieceInc[BlackKing], KingInc);
 }
 
 TEST_F(MoveTest, MoveToTextForms) {
-    EXPECT_EQ(move_text(NullMove), "null");
-    EXPECT_EQ(move_text(NoMove), "a1a1");
-    EXPECT_EQ(move_text(move_make(E2, E4)), "e2e4");
-    EXPECT_EQ(move_text(move_make_flags(E7, E8, MovePromoteKnight)), "e7e8n");
-    EXPECT_EQ(move_text(move_make_flags(B2, A1, MovePromoteQueen)), "b2a1q");
-    EXPECT_EQ(move_text(move_make_flags(E1, G1, MoveKindCastle)), "e1g1");
-    EXPECT_EQ(move_text(move_make_flags(E5, D6, MoveKindEnPassant)), "e5d6");
-    char text[5] = "xxxx";
-    EXPECT_FALSE(move_to_string(move_make(E2, E4), text, sizeof text));
-    EXPECT_STREQ(text, "xxxx");
+  EXPECT_EQ(move_text(NullMove), "null");
+  EXPECT_EQ(move_text(NoMove), "a1a1");
+  EXPECT_EQ(move_text(move_make(E2, E4)), "e2e4");
+  EXPECT_EQ(move_text(move_make_flags(E7, E8, MovePromoteKnight)), "e7e8n");
+  EXPECT_EQ(move_text(move_make_flags(B2, A1, MovePromoteQueen)), "b2a1q");
+  EXPECT_EQ(move_text(move_make_flags(E1, G1, MoveKindCastle)), "e1g1");
+  EXPECT_EQ(move_text(move_make_flags(E5, D6, MoveKindEnPassant)), "e5d6");
+  char text[5] = "xxxx";
+  EXPECT_FALSE(move_to_string(move_make(E2, E4), text, sizeof text));
+  EXPECT_STREQ(text, "xxxx");
 }
 
 TEST_F(MoveTest, MoveFromTextTakesKindFromBoard) {
-    board_from_fen(&board, "r3k2r/4P3/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1");
-    const struct {
-        const char *text;
-        int move;
-    } cases[] = {
-        {"e1g1", move_make_flags(E1, G1, MoveKindCastle)},
-        {"e1c1", move_make_flags(E1, C1, MoveKindCastle)},
-        {"e1f1", move_make(E1, F1)},
-        {"a1d1", move_make(A1, D1)},
-        {"e5d6", move_make_flags(E5, D6, MoveKindEnPassant)},
-        {"e5e6", move_make(E5, E6)},
-        {"e7e8q", move_make_flags(E7, E8, MovePromoteQueen)},
-        {"e7e8n", move_make_flags(E7, E8, MovePromoteKnight)},
-        {"e7e8qxyz", move_make_flags(E7, E8, MovePromoteQueen)},
-        {"e7e8Q", NoMove},
-        {"e7e8k", NoMove},
-        {"e2", NoMove},
-        {"e2e", NoMove},
-        {"", NoMove},
-        {"e2 e4", NoMove},
-        {"i2e4", NoMove},
-    };
-    for (const auto &c : cases) EXPECT_EQ(move_from_string(c.text, &board), c.move) << c.text;
-    // A rook standing on e1 makes the same text a plain move.
-    board_from_fen(&board, "4k3/4p3/8/8/8/8/8/K3R3 w - - 0 1");
-    EXPECT_EQ(move_from_string("e1g1", &board), move_make(E1, G1));
+  board_from_fen(&board, "r3k2r/4P3/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1");
+  const struct {
+    const char *text;
+    int move;
+  } cases[] = {
+      {"e1g1", move_make_flags(E1, G1, MoveKindCastle)},
+      {"e1c1", move_make_flags(E1, C1, MoveKindCastle)},
+      {"e1f1", move_make(E1, F1)},
+      {"a1d1", move_make(A1, D1)},
+      {"e5d6", move_make_flags(E5, D6, MoveKindEnPassant)},
+      {"e5e6", move_make(E5, E6)},
+      {"e7e8q", move_make_flags(E7, E8, MovePromoteQueen)},
+      {"e7e8n", move_make_flags(E7, E8, MovePromoteKnight)},
+      {"e7e8qxyz", move_make_flags(E7, E8, MovePromoteQueen)},
+      {"e7e8Q", NoMove},
+      {"e7e8k", NoMove},
+      {"e2", NoMove},
+      {"e2e", NoMove},
+      {"", NoMove},
+      {"e2 e4", NoMove},
+      {"i2e4", NoMove},
+  };
+  for (const auto &c : cases) EXPECT_EQ(move_from_string(c.text, &board), c.move) << c.text;
+  // A rook standing on e1 makes the same text a plain move.
+  board_from_fen(&board, "4k3/4p3/8/8/8/8/8/K3R3 w - - 0 1");
+  EXPECT_EQ(move_from_string("e1g1", &board), move_make(E1, G1));
 }
 
 TEST_F(MoveTest, MovePredicates) {
-    board_from_fen(&board, "k7/4P3/8/3pP3/8/8/8/4K2n w - d6 0 1");
-    const int ep = move_make_flags(E5, D6, MoveKindEnPassant);
-    EXPECT_EQ(move_capture(ep, &board), BlackPawn);
-    EXPECT_TRUE(move_is_capture(ep, &board));
-    EXPECT_TRUE(move_is_tactical(ep, &board));
-    EXPECT_TRUE(move_is_capture(move_make(E1, F1), &board) == false);
-    EXPECT_EQ(move_capture(move_make(E1, F1), &board), CellEmpty);
-    EXPECT_EQ(move_capture(move_make(E1, H1), &board), BlackKnight);
-    EXPECT_TRUE(move_is_tactical(move_make_flags(E7, E8, MovePromoteRook), &board));
-    EXPECT_FALSE(move_is_capture(move_make_flags(E7, E8, MovePromoteRook), &board));
+  board_from_fen(&board, "k7/4P3/8/3pP3/8/8/8/4K2n w - d6 0 1");
+  const int ep = move_make_flags(E5, D6, MoveKindEnPassant);
+  EXPECT_EQ(move_capture(ep, &board), BlackPawn);
+  EXPECT_TRUE(move_is_capture(ep, &board));
+  EXPECT_TRUE(move_is_tactical(ep, &board));
+  EXPECT_TRUE(move_is_capture(move_make(E1, F1), &board) == false);
+  EXPECT_EQ(move_capture(move_make(E1, F1), &board), CellEmpty);
+  EXPECT_EQ(move_capture(move_make(E1, H1), &board), BlackKnight);
+  EXPECT_TRUE(move_is_tactical(move_make_flags(E7, E8, MovePromoteRook), &board));
+  EXPECT_FALSE(move_is_capture(move_make_flags(E7, E8, MovePromoteRook), &board));
 
-    const int promotions[4] = {MovePromoteKnight, MovePromoteBishop, MovePromoteRook, MovePromoteQueen};
-    for (int i = 0; i < 4; i++) {
-        const int white = move_make_flags(E7, E8, promotions[i]);
-        const int black = move_make_flags(E2, E1, promotions[i]);
-        EXPECT_EQ(move_promote(white), PromotePieceBits[i] | WhiteBit);
-        EXPECT_EQ(move_promote(black), PromotePieceBits[i] | BlackBit);
-        EXPECT_EQ(move_is_under_promote(white), i != 3);
-    }
-    EXPECT_FALSE(move_is_under_promote(move_make(E2, E4)));
-    EXPECT_FALSE(move_is_under_promote(move_make_flags(E5, D6, MoveKindEnPassant)));
-    EXPECT_FALSE(move_is_ok(NoMove));
-    EXPECT_FALSE(move_is_ok(NullMove));
-    EXPECT_FALSE(move_is_ok(0x10000));
-    EXPECT_TRUE(move_is_ok(move_make(A1, A2)));
-    EXPECT_EQ(move_from(NullMove), A1);
-    EXPECT_EQ(move_to(NullMove), D2);
+  const int promotions[4] = {MovePromoteKnight, MovePromoteBishop, MovePromoteRook,
+                             MovePromoteQueen};
+  for (int i = 0; i < 4; i++) {
+    const int white = move_make_flags(E7, E8, promotions[i]);
+    const int black = move_make_flags(E2, E1, promotions[i]);
+    EXPECT_EQ(move_promote(white), PromotePieceBits[i] | WhiteBit);
+    EXPECT_EQ(move_promote(black), PromotePieceBits[i] | BlackBit);
+    EXPECT_EQ(move_is_under_promote(white), i != 3);
+  }
+  EXPECT_FALSE(move_is_under_promote(move_make(E2, E4)));
+  EXPECT_FALSE(move_is_under_promote(move_make_flags(E5, D6, MoveKindEnPassant)));
+  EXPECT_FALSE(move_is_ok(NoMove));
+  EXPECT_FALSE(move_is_ok(NullMove));
+  EXPECT_FALSE(move_is_ok(0x10000));
+  EXPECT_TRUE(move_is_ok(move_make(A1, A2)));
+  EXPECT_EQ(move_from(NullMove), A1);
+  EXPECT_EQ(move_to(NullMove), D2);
 }
 
 }  // namespace

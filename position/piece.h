@@ -50,9 +50,9 @@ inline constexpr int RookInc[] = {-16, -1, 1, 16, 0};
 inline constexpr int QueenInc[] = {-17, -16, -15, -1, 1, 15, 16, 17, 0};
 inline constexpr int KingInc[] = {-17, -16, -15, -1, 1, 15, 16, 17, 0};
 
-extern int PieceTo12[256];         // twelve-index of each code, -1 for other values
-extern int PieceOrder[256];        // pawn 0, knight 1, bishop 2, rook 3, queen 4, king 5; else -1
-extern const int *PieceInc[256];   // step table of each non-pawn code, null otherwise
+extern int PieceTo12[256];        // twelve-index of each code, -1 for other values
+extern int PieceOrder[256];       // pawn 0, knight 1, bishop 2, rook 3, queen 4, king 5; else -1
+extern const int *PieceInc[256];  // step table of each non-pawn code, null otherwise
 
 void piece_init();
 
@@ -61,7 +61,9 @@ constexpr int colour_opp(int colour) { return colour ^ 1; }
 constexpr int colour_bit(int colour) { return colour + 1; }
 
 constexpr bool piece_is_pawn(int piece) { return (piece & (WhitePawnBit | BlackPawnBit)) != 0; }
-constexpr bool piece_is_knight(int piece) { return (piece & KnightBit) != 0 && piece != CellBorder; }
+constexpr bool piece_is_knight(int piece) {
+  return (piece & KnightBit) != 0 && piece != CellBorder;
+}
 constexpr bool piece_is_bishop(int piece) { return (piece & QueenBits) == BishopBit; }
 constexpr bool piece_is_rook(int piece) { return (piece & QueenBits) == RookBit; }
 constexpr bool piece_is_queen(int piece) { return (piece & QueenBits) == QueenBits; }
@@ -74,5 +76,5 @@ constexpr int piece_colour(int piece) { return (piece & 3) - 1; }
 
 bool piece_is_ok(int piece);
 inline int piece_from_12(int index) { return PieceFrom12[index]; }
-int piece_to_char(int piece);        // only defined for the twelve codes
-int piece_from_char(int c);          // 0 for any other character
+int piece_to_char(int piece);  // only defined for the twelve codes
+int piece_from_char(int c);    // 0 for any other character

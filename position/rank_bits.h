@@ -16,6 +16,6 @@ extern int BitAhead3[16];
 extern int BitFirst[256];  // rank index of the lowest set bit; 11 for the empty set
 extern int BitLast[256];   // rank index of the highest set bit; 4 for the empty set
 extern int BitCount[256];
-extern int BitRev[256];    // the set seen from the other side
+extern int BitRev[256];  // the set seen from the other side
 
 void pawn_init_bit();

@@ -20,24 +20,26 @@ void value_init();
 
 constexpr bool value_is_ok(int value) { return value >= -ValueLimit && value <= ValueLimit; }
 constexpr bool range_is_ok(int lo, int hi) { return value_is_ok(lo) && value_is_ok(hi) && lo < hi; }
-constexpr bool value_is_mate(int value) { return value < -ValueMateBound || value > ValueMateBound; }
+constexpr bool value_is_mate(int value) {
+  return value < -ValueMateBound || value > ValueMateBound;
+}
 
 // Root-relative mate score to node-relative, for storing in the transposition table.
 constexpr int value_to_trans(int value, int height) {
-    if (value < -ValueMateBound) return value - height;
-    if (value > ValueMateBound) return value + height;
-    return value;
+  if (value < -ValueMateBound) return value - height;
+  if (value > ValueMateBound) return value + height;
+  return value;
 }
 
 constexpr int value_from_trans(int value, int height) {
-    if (value < -ValueMateBound) return value + height;
-    if (value > ValueMateBound) return value - height;
-    return value;
+  if (value < -ValueMateBound) return value + height;
+  if (value > ValueMateBound) return value - height;
+  return value;
 }
 
 // Moves to mate as reported over UCI (negative when being mated), 0 for other scores.
 constexpr int value_to_mate(int value) {
-    if (value > ValueMateBound) return (ValueLimit + 1 - value) / 2;
-    if (value < -ValueMateBound) return -((value + ValueLimit) / 2);
-    return 0;
+  if (value > ValueMateBound) return (ValueLimit + 1 - value) / 2;
+  if (value < -ValueMateBound) return -((value + ValueLimit) / 2);
+  return 0;
 }

@@ -70,22 +70,22 @@ bool depth_is_ok(int depth) { return depth >= -127 && depth <= SearchDepthMax; }
 bool height_is_ok(int height) { return height >= 0 && height < SearchHeightMax; }
 
 void search_update_current() {
-  search_current_t & c = SearchCurrent;
+  search_current_t &c = SearchCurrent;
   c.elapsed = my_timer_elapsed_real(&c.timer);
   c.nodes_per_second = c.elapsed >= 1.0 ? double(c.nodes) / c.elapsed : 0.0;
   c.cpu_load = my_timer_cpu_usage(&c.timer);
 }
 
 static void send_periodic_info() {
-  const search_current_t & c = SearchCurrent;
-  send("info time %.0f nodes %lld nps %.0f cpuload %.0f", c.elapsed * 1000.0,
-       (long long)c.nodes, c.nodes_per_second, c.cpu_load * 1000.0);
+  const search_current_t &c = SearchCurrent;
+  send("info time %.0f nodes %lld nps %.0f cpuload %.0f", c.elapsed * 1000.0, (long long)c.nodes,
+       c.nodes_per_second, c.cpu_load * 1000.0);
   trans_stats(&Trans);
 }
 
 static bool time_limit_reached() {
-  const search_input_t & in = SearchInput;
-  const search_root_t & root = SearchRoot;
+  const search_input_t &in = SearchInput;
+  const search_root_t &root = SearchRoot;
   const double elapsed = SearchCurrent.elapsed;
   if (elapsed >= in.hard_time_budget) return true;
   // The soft limit only ends an iteration that is still on its first move and stable.
@@ -123,7 +123,7 @@ void search_update_root() {
 
 // Inserts the row of line `line`; rows stay sorted by descending value, equal values keep the
 // earlier line first.
-static void report_place_row(int line, const search_report_t & row) {
+static void report_place_row(int line, const search_report_t &row) {
   int slot = line;
   if (line > 0) {
     for (int j = 0; j < line; j++) {
@@ -137,7 +137,7 @@ static void report_place_row(int line, const search_report_t & row) {
   SearchReport[slot] = row;
 }
 
-static const char * bound_text(int bound) {
+static const char *bound_text(int bound) {
   if (bound == BoundLower) return " lowerbound";
   if (bound == BoundUpper) return " upperbound";
   return "";
@@ -146,7 +146,7 @@ static const char * bound_text(int bound) {
 static void report_print_rows(int bound) {
   if (bound == 0) return;
   for (int i = 0; i <= SearchInput.multipv_last; i++) {
-    const search_report_t & r = SearchReport[i];
+    const search_report_t &r = SearchReport[i];
     const bool mate = r.mate_moves != 0;
     send("info multipv %d depth %d seldepth %d score %s %d%s time %.0f nodes %lld pv %s", i + 1,
          r.depth, r.max_height, mate ? "mate" : "cp", mate ? r.mate_moves : r.value,
@@ -157,7 +157,7 @@ static void report_print_rows(int bound) {
 void search_update_best() {
   search_update_current();
   const int line = SearchCurrent.multipv_index;
-  const search_best_t & e = SearchBest[line];
+  const search_best_t &e = SearchBest[line];
 
   search_report_t row;
   row.mate_moves = value_to_mate(e.value);
@@ -189,13 +189,11 @@ void search_update_best() {
 // ---------------------------------------------------------------------------------------------
 // The iterative-deepening driver
 
-static int multipv_option() {
-  return std::clamp(option_get_int("MultiPV"), 1, MultiPVMax);
-}
+static int multipv_option() { return std::clamp(option_get_int("MultiPV"), 1, MultiPVMax); }
 
 static void prepare_search() {
-  search_current_t & c = SearchCurrent;
-  const board_t & game = SearchInput.game_board;
+  search_current_t &c = SearchCurrent;
+  const board_t &game = SearchInput.game_board;
   list_copy(&SearchRoot.root_list, &SearchInput.root_moves);
   board_copy(&c.work_board, &game);
   trans_inc_date(&Trans);
@@ -206,9 +204,9 @@ static void prepare_search() {
 
 // The stop rules after a completed root search; true when the search should end now.
 static bool iteration_ends_search(int depth) {
-  search_root_t & root = SearchRoot;
-  const search_input_t & in = SearchInput;
-  const list_t & list = root.root_list;
+  search_root_t &root = SearchRoot;
+  const search_input_t &in = SearchInput;
+  const list_t &list = root.root_list;
   const bool last_line = SearchCurrent.multipv_index >= in.multipv_last;
 
   if (depth == 1 && list.count >= 2 && list.scores[0] >= list.scores[1] + EasyMoveMargin) {
@@ -233,7 +231,7 @@ static bool iteration_ends_search(int depth) {
 }
 
 static void search_root_line(int depth) {
-  search_current_t & c = SearchCurrent;
+  search_current_t &c = SearchCurrent;
   if (c.multipv_index == 0) send("info depth %d", depth);
   c.extension_height_limit = 10 * depth;
   SearchRoot.fail_low_now = false;
@@ -263,7 +261,7 @@ static void iterate() {
 static bool search_book_move() {
   const int move = book_move(&SearchInput.game_board);
   if (move == NoMove) return false;
-  search_best_t & best = SearchBest[0];
+  search_best_t &best = SearchBest[0];
   best.move = move;
   best.value = 1;
   best.bound = BoundExact;
@@ -274,7 +272,7 @@ static bool search_book_move() {
 }
 
 void search() {
-  search_current_t & c = SearchCurrent;
+  search_current_t &c = SearchCurrent;
   // A fresh clock for every search, book moves included, so the report never shows the
   // previous search's time.
   my_timer_reset(&c.timer);
@@ -286,7 +284,7 @@ void search() {
 
   if (option_get_bool("OwnBook") && !SearchInput.until_stop && search_book_move()) return;
 
-  list_t & moves = SearchInput.root_moves;
+  list_t &moves = SearchInput.root_moves;
   gen_legal_moves(&moves, &SearchInput.game_board);
   // Without a legal move there is no line to search; SearchBest[0] keeps NoMove.
   if (moves.count == 0) return;

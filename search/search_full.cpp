@@ -25,11 +25,11 @@ static constexpr int HeightLimit = SearchHeightMax - 1;  // nodes this high retu
 static constexpr int EvalNotComputed = ValueLimit;       // marker of the node's evaluation cache
 static constexpr int NoBoundLower = -ValueLimit;
 static constexpr int NoBoundUpper = +ValueLimit;
-static constexpr int PvStoreDepth = -127;       // depth of principal-variation moves stored
+static constexpr int PvStoreDepth = -127;  // depth of principal-variation moves stored
 static constexpr int AspirationWindow = 40;
-static constexpr int RecaptureMargin = 250;     // recapture of a piece of about the same value
+static constexpr int RecaptureMargin = 250;  // recapture of a piece of about the same value
 static constexpr int ContemptMax = 1000;
-static constexpr int ParamBound = 30000;        // wide bound that keeps the arithmetic in range
+static constexpr int ParamBound = 30000;  // wide bound that keeps the arithmetic in range
 static constexpr int QsCheckPliesMax = 5;
 
 // ---------------------------------------------------------------------------------------------
@@ -40,8 +40,8 @@ static int option_int_clamped(const char name[], int lo, int hi) {
 }
 
 // "Always", "Never" or anything else (the middle choice) as the two flags of a combo.
-static void read_combo(const char name[], bool * disabled, bool * unconditional) {
-  const char * text = option_get_string(name);
+static void read_combo(const char name[], bool *disabled, bool *unconditional) {
+  const char *text = option_get_string(name);
   const bool never = my_string_equal(text, "Never");
   *disabled = never;
   *unconditional = never || my_string_equal(text, "Always");
@@ -51,7 +51,7 @@ static void read_combo(const char name[], bool * disabled, bool * unconditional)
 // arithmetic; the contempt keeps draws below mate scores, a reduction never deepens a child,
 // and the quiescence checks stay within their advertised plies.
 static void read_parameters() {
-  search_param_t & p = SearchParam;
+  search_param_t &p = SearchParam;
   ValueDraw = option_int_clamped("Contempt Factor", -ContemptMax, ContemptMax);
   read_combo("NullMove Pruning", &p.null_move_disabled, &p.null_move_unconditional);
   p.null_move_reduction = option_int_clamped("NullMove Reduction", 0, SearchDepthMax + 1);
@@ -73,14 +73,14 @@ static void read_parameters() {
   p.qs_check_depth_limit = 1 - option_int_clamped("Quiescence Check Plies", 0, QsCheckPliesMax);
 }
 
-void search_full_init(list_t * list, board_t * board) {
+void search_full_init(list_t *list, board_t *board) {
   read_parameters();
   list_note(list);
   list_sort(list);
   int trans_move = NoMove;
   int lower_depth, upper_depth, lower_bound, upper_bound;
-  trans_retrieve(&Trans, board->position_key, &trans_move, &lower_depth, &upper_depth,
-                 &lower_bound, &upper_bound);
+  trans_retrieve(&Trans, board->position_key, &trans_move, &lower_depth, &upper_depth, &lower_bound,
+                 &upper_bound);
   note_moves(list, board, 0, trans_move);
   list_sort(list);
 }
@@ -102,22 +102,21 @@ static void node_enter(int height, uint16_t pv[]) {
 }
 
 // A pawn move to the mover's seventh or eighth rank.
-static bool move_is_pawn_push_far(int move, const board_t * board) {
+static bool move_is_pawn_push_far(int move, const board_t *board) {
   const int from = move_from(move);
   if (!piece_is_pawn(board->cells[from])) return false;
   const int rank = square_rank(move_to(move)) ^ RankMask[board->side_to_move];
   return rank == Rank7 || rank == Rank8;
 }
 
-static int material_balance(const board_t * board) {
+static int material_balance(const board_t *board) {
   const int me = board->side_to_move;
   return board->material_sum[me] - board->material_sum[colour_opp(me)];
 }
 
 // Mate-distance pruning: narrows (alpha, beta) to the scores still possible at this height;
 // true with *value set when the window closes.
-static bool mate_distance_cut(board_t * board, int height, int * alpha, int * beta,
-                              int * value) {
+static bool mate_distance_cut(board_t *board, int height, int *alpha, int *beta, int *value) {
   int lo = height - (ValueLimit - 2);
   if (lo > *alpha && board_is_mate(board)) lo = height - ValueLimit;
   if (lo > *alpha) {
@@ -138,7 +137,7 @@ static bool mate_distance_cut(board_t * board, int height, int * alpha, int * be
   return false;
 }
 
-int child_depth(int depth, int move, board_t * board, bool single_reply, bool is_pv, int height) {
+int child_depth(int depth, int move, board_t *board, bool single_reply, bool is_pv, int height) {
   if (height >= SearchCurrent.extension_height_limit) return depth - 1;
   // Single reply to a check.
   if (single_reply) return depth;
@@ -162,7 +161,7 @@ int child_depth(int depth, int move, board_t * board, bool single_reply, bool is
   return depth - 1;
 }
 
-static void store_result(const board_t * board, int best_move, int depth, int height, int best,
+static void store_result(const board_t *board, int best_move, int depth, int height, int best,
                          int alpha, int beta) {
   const int lower = best > alpha ? value_to_trans(best, height) : NoBoundLower;
   const int upper = best < beta ? value_to_trans(best, height) : NoBoundUpper;
@@ -171,7 +170,7 @@ static void store_result(const board_t * board, int best_move, int depth, int he
 
 // Killers and history after a node with a best move: history counts only at a fail high with
 // a quiet best move, against the moves searched before it.
-static void record_best_move(const board_t * board, int best_move, int best, int beta, int depth,
+static void record_best_move(const board_t *board, int best_move, int best, int beta, int depth,
                              int height, const uint16_t searched_moves[], int searched) {
   if (best_move == NoMove) return;
   good_move(best_move, board, depth, height);
@@ -195,8 +194,8 @@ struct node_frame_t {
 };
 
 // Transposition cut-off at a non-PV node; true with *value set. Mate bounds hold at any depth.
-static bool trans_cut(int depth, int height, int alpha, int beta, int lower_depth,
-                      int upper_depth, int lower_bound, int upper_bound, int * value) {
+static bool trans_cut(int depth, int height, int alpha, int beta, int lower_depth, int upper_depth,
+                      int lower_bound, int upper_bound, int *value) {
   if (lower_bound > ValueMateBound && lower_depth < depth) lower_depth = depth;
   if (upper_bound < -ValueMateBound && upper_depth < depth) upper_depth = depth;
   int lo = -ValueLimit;
@@ -226,8 +225,8 @@ static bool trans_cut(int depth, int height, int alpha, int beta, int lower_dept
 
 // Verification of a null-move fail high: the same node searched to depth dv without pruning.
 // Returns its value; *best_move is the cut-off move (or NoMove), its line goes into pv.
-static int verification_search(board_t * board, node_frame_t * f, int alpha, int beta, int dv,
-                               int height, int trans_move, uint16_t pv[], int * best_move) {
+static int verification_search(board_t *board, node_frame_t *f, int alpha, int beta, int dv,
+                               int height, int trans_move, uint16_t pv[], int *best_move) {
   node_enter(height, pv);
   sort_init(&f->sort, board, &f->attack, dv, height, trans_move);
   int best = NoValue;
@@ -257,10 +256,10 @@ static int verification_search(board_t * board, node_frame_t * f, int alpha, int
 // when they end the node: a fail high (verified or not), or a threat against the piece that
 // just moved while the parent searches that move one ply short (the parent then re-searches
 // it at full depth).
-static bool null_move_ends_node(board_t * board, node_frame_t * f, int alpha, int beta,
-                                int depth, int height, int node_type, int trans_move,
-                                uint16_t pv[], int * value) {
-  const search_param_t & p = SearchParam;
+static bool null_move_ends_node(board_t *board, node_frame_t *f, int alpha, int beta, int depth,
+                                int height, int node_type, int trans_move, uint16_t pv[],
+                                int *value) {
+  const search_param_t &p = SearchParam;
   const int me = board->side_to_move;
   if (p.null_move_disabled || node_type == NodeTypePv || depth < 2 ||
       f->attack.checker_count != 0 || value_is_mate(beta) || board->piece_count[me] < 2) {
@@ -273,8 +272,8 @@ static bool null_move_ends_node(board_t * board, node_frame_t * f, int alpha, in
   }
 
   move_do_null(board, &f->undo);
-  int v = -alpha_beta_search(board, -beta, -beta + 1, depth - 1 - p.null_move_reduction,
-                             height + 1, f->child_pv, -node_type);
+  int v = -alpha_beta_search(board, -beta, -beta + 1, depth - 1 - p.null_move_reduction, height + 1,
+                             f->child_pv, -node_type);
   move_undo_null(board, &f->undo);
 
   const bool verify = !p.verification_disabled && depth > p.verification_reduction && v >= beta &&
@@ -304,7 +303,7 @@ static bool null_move_ends_node(board_t * board, node_frame_t * f, int alpha, in
   // Threat detection.
   const int threat = SearchStack[height + 1].raising_move;
   SearchStack[height].null_refutation = threat;
-  const search_stack_t & parent = SearchStack[height - 1];
+  const search_stack_t &parent = SearchStack[height - 1];
   if (parent.searched_short && threat != NoMove &&
       move_from(threat) == move_to(parent.move_tried)) {
     *value = alpha - 1;
@@ -313,11 +312,11 @@ static bool null_move_ends_node(board_t * board, node_frame_t * f, int alpha, in
   return false;
 }
 
-int alpha_beta_search(board_t * board, int alpha, int beta, int depth, int height, uint16_t pv[],
+int alpha_beta_search(board_t *board, int alpha, int beta, int depth, int height, uint16_t pv[],
                       int node_type) {
   if (depth <= 0) return quiescence_search(board, alpha, beta, 0, height, pv);
 
-  const search_param_t & p = SearchParam;
+  const search_param_t &p = SearchParam;
   node_enter(height, pv);
 
   // Draw by repetition or the fifty-move rule.
@@ -330,12 +329,11 @@ int alpha_beta_search(board_t * board, int alpha, int beta, int depth, int heigh
   int trans_move = NoMove;
   {
     int move = NoMove, lower_depth, upper_depth, lower_bound, upper_bound;
-    if (trans_retrieve(&Trans, board->position_key, &move, &lower_depth, &upper_depth,
-                       &lower_bound, &upper_bound)) {
+    if (trans_retrieve(&Trans, board->position_key, &move, &lower_depth, &upper_depth, &lower_bound,
+                       &upper_bound)) {
       trans_move = move;
-      if (node_type != NodeTypePv &&
-          trans_cut(depth, height, alpha, beta, lower_depth, upper_depth, lower_bound,
-                    upper_bound, &value)) {
+      if (node_type != NodeTypePv && trans_cut(depth, height, alpha, beta, lower_depth, upper_depth,
+                                               lower_bound, upper_bound, &value)) {
         return value;
       }
     }
@@ -384,8 +382,8 @@ int alpha_beta_search(board_t * board, int alpha, int beta, int depth, int heigh
         quiet) {
       const int margin = depth == 2 ? p.extended_futility_margin : p.futility_margin;
       if (cache == EvalNotComputed) {
-        cache = p.quick_futility_eval ? material_balance(board)
-                                      : eval(board, a, beta, false, in_check);
+        cache =
+            p.quick_futility_eval ? material_balance(board) : eval(board, a, beta, false, in_check);
       }
       if (cache + margin <= a) {
         if (cache + margin > best) {
@@ -398,8 +396,8 @@ int alpha_beta_search(board_t * board, int alpha, int beta, int depth, int heigh
 
     // History reduction, else material ("Rebel") reduction.
     bool reduced = false;
-    if (p.history_pruning && !in_check && node_type != NodeTypePv && depth >= 3 &&
-        searched >= 3 && !extended && f.sort.history_value < p.history_threshold) {
+    if (p.history_pruning && !in_check && node_type != NodeTypePv && depth >= 3 && searched >= 3 &&
+        !extended && f.sort.history_value < p.history_threshold) {
       reduced = true;
     } else if (p.rebel_reductions && !in_check && !extended && depth >= 3 &&
                node_type != NodeTypePv && quiet) {
@@ -457,13 +455,13 @@ int alpha_beta_search(board_t * board, int alpha, int beta, int depth, int heigh
 // Quiescence search
 
 // A lone king in a corner with every neighbouring square taken or attacked is stalemated.
-static bool lone_king_is_stalemated(const board_t * board) {
+static bool lone_king_is_stalemated(const board_t *board) {
   const int me = board->side_to_move;
   if (board->piece_count[me] != 1 || board->pawn_count[me] != 0) return false;
   const int king = board_king(board, me);
   if (king != A1 && king != H1 && king != A8 && king != H8) return false;
   const int opp = colour_opp(me);
-  for (const int * inc = KingInc; *inc != 0; inc++) {
+  for (const int *inc = KingInc; *inc != 0; inc++) {
     const int to = king + *inc;
     const int cell = board->cells[to];
     if ((cell == CellEmpty || piece_is_colour(cell, opp)) && !is_attacked(board, to, opp)) {
@@ -474,7 +472,7 @@ static bool lone_king_is_stalemated(const board_t * board) {
 }
 
 // Optimistic value of a capture for delta pruning, or ValueLimit when it is never pruned.
-static int delta_value(int move, const board_t * board, int base) {
+static int delta_value(int move, const board_t *board, int base) {
   const int captured = move_capture(move, board);
   if (piece_is_queen(captured)) return ValueLimit;
   const int rank = square_rank(move_to(move)) ^ RankMask[board->side_to_move];
@@ -483,8 +481,8 @@ static int delta_value(int move, const board_t * board, int base) {
   return base + ValuePiece[board->cells[move_to(move)]];
 }
 
-int quiescence_search(board_t * board, int alpha, int beta, int depth, int height, uint16_t pv[]) {
-  const search_param_t & p = SearchParam;
+int quiescence_search(board_t *board, int alpha, int beta, int depth, int height, uint16_t pv[]) {
+  const search_param_t &p = SearchParam;
   node_enter(height, pv);
 
   if (board_is_repetition(board)) return ValueDraw;
@@ -560,7 +558,7 @@ int quiescence_search(board_t * board, int alpha, int beta, int depth, int heigh
 // ---------------------------------------------------------------------------------------------
 // Root search
 
-void store_pv_in_trans(const uint16_t pv[], board_t * board) {
+void store_pv_in_trans(const uint16_t pv[], board_t *board) {
   const int move = pv[0];
   if (move == NoMove || move == NullMove) return;
   undo_t undo;
@@ -579,7 +577,7 @@ static bool root_move_taken(int move, int line) {
 }
 
 static void root_announce(int move, int index, int depth, int count) {
-  search_root_t & root = SearchRoot;
+  search_root_t &root = SearchRoot;
   root.iteration_depth = depth;
   root.current_move = move;
   root.current_index = index;
@@ -589,7 +587,7 @@ static void root_announce(int move, int index, int depth, int count) {
 
 static void root_record_line(int line, int move, int v, int a, int b, int depth,
                              const uint16_t child_pv[]) {
-  search_best_t & best = SearchBest[line];
+  search_best_t &best = SearchBest[line];
   best.move = move;
   best.value = v;
   best.bound = v <= a ? BoundUpper : v >= b ? BoundLower : BoundExact;
@@ -599,7 +597,7 @@ static void root_record_line(int line, int move, int v, int a, int b, int depth,
   search_update_best();
 }
 
-int search_full_root(list_t * list, board_t * board, int depth, int exact_all) {
+int search_full_root(list_t *list, board_t *board, int depth, int exact_all) {
   const int line = SearchCurrent.multipv_index;
   const int prev = SearchBest[line].value;
   const bool aspiration = prev != 0 && SearchInput.multipv_last == 0;

@@ -40,17 +40,17 @@ extern search_param_t SearchParam;
 
 // Once per search: reads the parameters and the draw score, gives the root moves their first
 // order.
-void search_full_init(list_t * list, board_t * board);
+void search_full_init(list_t *list, board_t *board);
 // One root search of line SearchCurrent.multipv_index at depth; exact_all (first iteration)
 // gives every root move an open window. Returns the best value.
-int search_full_root(list_t * list, board_t * board, int depth, int exact_all);
-void store_pv_in_trans(const uint16_t pv[], board_t * board);
+int search_full_root(list_t *list, board_t *board, int depth, int exact_all);
+void store_pv_in_trans(const uint16_t pv[], board_t *board);
 
 // Fail-soft score of the position within (alpha, beta), principal variation into pv.
 // Requires alpha < beta within +-ValueLimit and 1 <= height <= 255.
-int alpha_beta_search(board_t * board, int alpha, int beta, int depth, int height, uint16_t pv[],
+int alpha_beta_search(board_t *board, int alpha, int beta, int depth, int height, uint16_t pv[],
                       int node_type);
 // Depth of the child reached by move before reductions: depth when extended, else depth - 1.
-int child_depth(int depth, int move, board_t * board, bool single_reply, bool is_pv, int height);
+int child_depth(int depth, int move, board_t *board, bool single_reply, bool is_pv, int height);
 // depth <= 0 is the check depth, which decides whether quiet checks are searched.
-int quiescence_search(board_t * board, int alpha, int beta, int depth, int height, uint16_t pv[]);
+int quiescence_search(board_t *board, int alpha, int beta, int depth, int height, uint16_t pv[]);

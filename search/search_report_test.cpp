@@ -15,9 +15,8 @@ namespace {
 
 // Records a line the way the root search does and returns the printed lines, with the time
 // field (which depends on the clock) replaced by T.
-std::vector<std::string> record(int line, int depth, int value, int bound,
-                                std::vector<int> moves) {
-  search_best_t & best = SearchBest[line];
+std::vector<std::string> record(int line, int depth, int value, int bound, std::vector<int> moves) {
+  search_best_t &best = SearchBest[line];
   best.move = moves[0];
   best.value = value;
   best.bound = bound;
@@ -93,7 +92,7 @@ TEST_F(SearchReport, EqualValuesKeepTheEarlierLineFirst) {
 TEST_F(SearchReport, ScoreFormatsFollowBoundAndMateDistance) {
   struct {
     int value, bound;
-    const char * score;
+    const char *score;
   } cases[] = {
       {-15, BoundExact, "score cp -15 time"},
       {15, BoundUpper, "score cp 15 upperbound time"},
@@ -103,7 +102,7 @@ TEST_F(SearchReport, ScoreFormatsFollowBoundAndMateDistance) {
       {-(ValueLimit - 4), BoundUpper, "score mate -2 upperbound time"},
       {ValueMateBound, BoundExact, "score cp 29744 time"},
   };
-  for (const auto & c : cases) {
+  for (const auto &c : cases) {
     const std::vector<std::string> lines = record(0, 3, c.value, c.bound, {e2e4});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(c.score), std::string::npos) << lines[0];
@@ -116,7 +115,7 @@ TEST_F(SearchReport, DropOfFiftyMarksFailLowAndCancelsPendingStop) {
     int depth, value;
     bool fail_low;
   } cases[] = {{2, 51, false}, {2, 50, true}, {3, -200, true}, {1, -200, false}};
-  for (const auto & c : cases) {
+  for (const auto &c : cases) {
     SearchRoot.previous_value = 100;
     SearchRoot.fail_low_now = false;
     SearchRoot.easy_move = true;

@@ -18,15 +18,13 @@
 
 namespace {
 
-int parse_move(const char text[], const board_t * board) {
-  return move_from_string(text, board);
-}
+int parse_move(const char text[], const board_t *board) { return move_from_string(text, board); }
 
 // The start position reached again after both knights went out and back, then Nf3 repeats
 // the position after White's first move.
-void play_to_repetition(board_t * board) {
+void play_to_repetition(board_t *board) {
   board_from_fen(board, StartFen);
-  for (const char * text : {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3"}) {
+  for (const char *text : {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3"}) {
     undo_t undo;
     move_do(board, parse_move(text, board), &undo);
   }
@@ -41,19 +39,19 @@ std::string move_text(int move) {
 // Sets an option for the lifetime of the object.
 class ScopedOption {
  public:
-  ScopedOption(const char * name, const char * value) : name_(name), old_(option_get(name)) {
+  ScopedOption(const char *name, const char *value) : name_(name), old_(option_get(name)) {
     option_set(name, value);
   }
   ~ScopedOption() { option_set(name_, old_.c_str()); }
 
  private:
-  const char * name_;
+  const char *name_;
   std::string old_;
 };
 
 // Prepares the search parameters, the draw score, the ordering tables and an empty
 // transposition table, as a search start does.
-void read_search_options(board_t * board) {
+void read_search_options(board_t *board) {
   sort_init();
   trans_clear(&Trans);
   trans_inc_date(&Trans);
@@ -73,9 +71,9 @@ class Search : public testing::Test {
 
 TEST_F(Search, FindsMatesAndScoresThemByDistance) {
   struct {
-    const char * fen;
+    const char *fen;
     int depth;
-    const char * best;  // null when any move loses the same way
+    const char *best;  // null when any move loses the same way
     int value;
   } cases[] = {
       {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 2, "a1a8", ValueLimit - 1},
@@ -83,7 +81,7 @@ TEST_F(Search, FindsMatesAndScoresThemByDistance) {
       {"r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 6, "f6a6", ValueLimit - 5},
       {"kbK5/pp6/RP6/8/8/8/8/8 b - - 1 1", 3, nullptr, -(ValueLimit - 2)},
   };
-  for (const auto & c : cases) {
+  for (const auto &c : cases) {
     search_fen(c.fen, c.depth);
     EXPECT_EQ(SearchBest[0].value, c.value) << c.fen;
     if (c.best != nullptr) {
@@ -94,7 +92,7 @@ TEST_F(Search, FindsMatesAndScoresThemByDistance) {
 }
 
 TEST_F(Search, PrincipalVariationsAreLegalAndGameBoardIsUntouched) {
-  for (const perft_case_t & c : perft_cases()) {
+  for (const perft_case_t &c : perft_cases()) {
     search_fen(c.fen.c_str(), 5);
     board_t board;
     board_from_fen(&board, c.fen.c_str());
@@ -103,8 +101,8 @@ TEST_F(Search, PrincipalVariationsAreLegalAndGameBoardIsUntouched) {
       list_t legal;
       gen_legal_moves(&legal, &board);
       const int move = SearchBest[0].pv[i];
-      ASSERT_TRUE(list_contain(&legal, move)) << c.fen << " pv move " << i << " "
-                                              << move_text(move);
+      ASSERT_TRUE(list_contain(&legal, move))
+          << c.fen << " pv move " << i << " " << move_text(move);
       undo_t undo;
       move_do(&board, move, &undo);
     }
@@ -112,8 +110,8 @@ TEST_F(Search, PrincipalVariationsAreLegalAndGameBoardIsUntouched) {
 }
 
 TEST_F(Search, PositionWithoutLegalMoveLeavesNoBestMove) {
-  for (const char * fen : {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
-                           "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}) {
+  for (const char *fen : {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
+                          "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}) {
     search_fen(fen, 5);
     EXPECT_EQ(SearchBest[0].move, NoMove) << fen;
     EXPECT_EQ(SearchCurrent.nodes, 0);
@@ -142,8 +140,8 @@ TEST_F(Search, MultiplePrincipalVariationsHaveDistinctFirstMovesSortedByValue) {
 
 TEST_F(Search, MultiPVIsClampedToTheLinesThatExist) {
   struct {
-    const char * option;
-    const char * fen;
+    const char *option;
+    const char *fen;
     int multipv_last;
   } cases[] = {
       {"0", StartFen, 0},
@@ -151,7 +149,7 @@ TEST_F(Search, MultiPVIsClampedToTheLinesThatExist) {
       {"25", StartFen, 9},
       {"3", "7k/8/8/8/8/8/r7/K7 w - - 0 1", 1},  // two evasions
   };
-  for (const auto & c : cases) {
+  for (const auto &c : cases) {
     ScopedOption multipv("MultiPV", c.option);
     search_fen(c.fen, 2);
     EXPECT_EQ(SearchInput.multipv_last, c.multipv_last) << c.option;
@@ -185,8 +183,8 @@ TEST_F(Search, OptionsBecomeSearchParametersWithSafeBounds) {
     EXPECT_FALSE(SearchParam.null_move_disabled);
     EXPECT_FALSE(SearchParam.null_move_unconditional);
     EXPECT_EQ(SearchParam.qs_check_depth_limit, -4);  // clamped to five plies
-    EXPECT_EQ(ValueDraw, 1000);  // draws never read as mates
-    EXPECT_EQ(SearchParam.null_move_reduction, 0);  // a child is never deeper than its parent
+    EXPECT_EQ(ValueDraw, 1000);                       // draws never read as mates
+    EXPECT_EQ(SearchParam.null_move_reduction, 0);    // a child is never deeper than its parent
     EXPECT_EQ(SearchParam.verification_reduction, 0);
   }
   read_search_options(&board);  // defaults

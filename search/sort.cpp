@@ -29,12 +29,11 @@ enum : int {
 
 // The fixed stage sequences, each ending with StageEnd; a sequence starts at its index.
 static constexpr int StageSequence[] = {
-    StageEvasion,   StageEnd,                                                  // 0: evasion
+    StageEvasion,   StageEnd,                                                    // 0: evasion
     StageTrans,     StageGoodCapture, StageKiller, StageQuiet, StageBadCapture,  // 2: main
-    StageEnd,
-    StageQsEvasion, StageEnd,                 // 8: quiescence evasion
-    StageQsCapture, StageQsCheck, StageEnd,   // 10: quiescence with checks
-    StageQsCapture, StageEnd,                 // 13: quiescence
+    StageEnd,       StageQsEvasion,   StageEnd,  // 8: quiescence evasion
+    StageQsCapture, StageQsCheck,     StageEnd,  // 10: quiescence with checks
+    StageQsCapture, StageEnd,                    // 13: quiescence
 };
 static constexpr int SequenceEvasion = 0;
 static constexpr int SequenceMain = 2;
@@ -48,7 +47,7 @@ static constexpr int ScoreGoodTactical = 4000;
 static constexpr int ScoreBadTactical = -28000;
 static constexpr int ScoreQuietBase = -24000;  // added to the history score of a quiet move
 
-static int history_index(int move, const board_t * board) {
+static int history_index(int move, const board_t *board) {
   return PieceTo12[board->cells[move_from(move)]] * 64 + SquareTo64[move_to(move)];
 }
 
@@ -62,7 +61,7 @@ void sort_init() {
 }
 
 // Most valuable victim first, then least valuable attacker.
-static int capture_score(int move, const board_t * board) {
+static int capture_score(int move, const board_t *board) {
   if (move_is_en_passant(move)) return 5;
   const int victim = board->cells[move_to(move)];
   const int mover = board->cells[move_from(move)];
@@ -71,7 +70,7 @@ static int capture_score(int move, const board_t * board) {
 }
 
 // A capture or promotion that does not lose material.
-static bool capture_is_good(int move, board_t * board) {
+static bool capture_is_good(int move, board_t *board) {
   if (move_is_en_passant(move)) return true;
   if (move_is_under_promote(move)) return false;
   const int victim = board->cells[move_to(move)];
@@ -80,14 +79,14 @@ static bool capture_is_good(int move, board_t * board) {
   return see_move(move, board) >= 0;
 }
 
-void score_captures(list_t * list, const board_t * board) {
+void score_captures(list_t *list, const board_t *board) {
   if (list->count < 2) return;
   for (int i = 0; i < list->count; i++) {
     list->scores[i] = int16_t(capture_score(list->moves[i], board));
   }
 }
 
-static int quiet_score(int move, const board_t * board, int height) {
+static int quiet_score(int move, const board_t *board, int height) {
   if (move == Killers[height][0]) return 4;
   if (move == Killers[height][1]) return 2;
   if (height >= 3) {
@@ -97,7 +96,7 @@ static int quiet_score(int move, const board_t * board, int height) {
   return HistoryScore[history_index(move, board)] + ScoreQuietBase;
 }
 
-static int note_score(int move, board_t * board, int height, int trans_move) {
+static int note_score(int move, board_t *board, int height, int trans_move) {
   if (move == trans_move) return ScoreTransMove;
   if (!move_is_tactical(move, board)) return quiet_score(move, board, height);
   const int c = capture_score(move, board);
@@ -106,14 +105,14 @@ static int note_score(int move, board_t * board, int height, int trans_move) {
   return (capture_is_good(move, board) ? ScoreGoodTactical : ScoreBadTactical) + c;
 }
 
-void note_moves(list_t * list, board_t * board, int height, int trans_move) {
+void note_moves(list_t *list, board_t *board, int height, int trans_move) {
   if (list->count < 2) return;
   for (int i = 0; i < list->count; i++) {
     list->scores[i] = int16_t(note_score(list->moves[i], board, height, trans_move));
   }
 }
 
-void sort_init(sort_t * sort, board_t * board, const attack_t * attack, int depth, int height,
+void sort_init(sort_t *sort, board_t *board, const attack_t *attack, int depth, int height,
                int trans_move) {
   sort->node_depth = depth;
   sort->node_height = height;
@@ -140,7 +139,7 @@ void sort_init(sort_t * sort, board_t * board, const attack_t * attack, int dept
   sort->cursor = 0;
 }
 
-void sort_init_qs(sort_t * sort, board_t * board, const attack_t * attack, bool checks) {
+void sort_init_qs(sort_t *sort, board_t *board, const attack_t *attack, bool checks) {
   sort->board_ref = board;
   sort->attack_ref = attack;
   if (attack->checker_count != 0) {
@@ -153,8 +152,8 @@ void sort_init_qs(sort_t * sort, board_t * board, const attack_t * attack, bool 
   sort->cursor = 0;
 }
 
-static void stage_list_killers(sort_t * sort) {
-  list_t * list = &sort->list;
+static void stage_list_killers(sort_t *sort) {
+  list_t *list = &sort->list;
   list->count = 0;
   const int killers[4] = {sort->killer1, sort->killer2, sort->killer3, sort->killer4};
   for (const int killer : killers) {
@@ -162,9 +161,9 @@ static void stage_list_killers(sort_t * sort) {
   }
 }
 
-static void stage_list_quiet(sort_t * sort) {
-  list_t * list = &sort->list;
-  const board_t * board = sort->board_ref;
+static void stage_list_quiet(sort_t *sort) {
+  list_t *list = &sort->list;
+  const board_t *board = sort->board_ref;
   gen_quiet_moves(list, sort->board_ref);
   if (list->count >= 2) {
     for (int i = 0; i < list->count; i++) {
@@ -175,9 +174,9 @@ static void stage_list_quiet(sort_t * sort) {
   list_sort(list);
 }
 
-static void stage_list_qs_evasions(sort_t * sort) {
-  list_t * list = &sort->list;
-  board_t * board = sort->board_ref;
+static void stage_list_qs_evasions(sort_t *sort) {
+  list_t *list = &sort->list;
+  board_t *board = sort->board_ref;
   gen_pseudo_evasions(list, board, sort->attack_ref);
   if (list->count >= 2) {
     for (int i = 0; i < list->count; i++) {
@@ -189,60 +188,60 @@ static void stage_list_qs_evasions(sort_t * sort) {
   list_sort(list);
 }
 
-static void stage_list_captures(sort_t * sort) {
+static void stage_list_captures(sort_t *sort) {
   gen_captures(&sort->list, sort->board_ref);
   score_captures(&sort->list, sort->board_ref);
   list_sort(&sort->list);
 }
 
 // Builds the list of the next stage; false at the end of the sequence.
-static bool sort_start_stage(sort_t * sort) {
+static bool sort_start_stage(sort_t *sort) {
   sort->stage = StageSequence[sort->next_stage];
   if (sort->stage == StageEnd) return false;
   sort->next_stage++;
   sort->cursor = 0;
-  list_t * list = &sort->list;
+  list_t *list = &sort->list;
   switch (sort->stage) {
-  case StageTrans:
-    list->count = 0;
-    if (sort->trans_move != NoMove) list->moves[list->count++] = uint16_t(sort->trans_move);
-    break;
-  case StageGoodCapture:
-    stage_list_captures(sort);
-    sort->bad_list.count = 0;
-    break;
-  case StageKiller:
-    stage_list_killers(sort);
-    break;
-  case StageQuiet:
-    stage_list_quiet(sort);
-    break;
-  case StageBadCapture:
-    list_copy(list, &sort->bad_list);
-    break;
-  case StageQsEvasion:
-    stage_list_qs_evasions(sort);
-    break;
-  case StageQsCapture:
-    stage_list_captures(sort);
-    break;
-  case StageQsCheck:
-    gen_quiet_checks(list, sort->board_ref);
-    break;
-  default:
-    list->count = 0;
-    break;
+    case StageTrans:
+      list->count = 0;
+      if (sort->trans_move != NoMove) list->moves[list->count++] = uint16_t(sort->trans_move);
+      break;
+    case StageGoodCapture:
+      stage_list_captures(sort);
+      sort->bad_list.count = 0;
+      break;
+    case StageKiller:
+      stage_list_killers(sort);
+      break;
+    case StageQuiet:
+      stage_list_quiet(sort);
+      break;
+    case StageBadCapture:
+      list_copy(list, &sort->bad_list);
+      break;
+    case StageQsEvasion:
+      stage_list_qs_evasions(sort);
+      break;
+    case StageQsCapture:
+      stage_list_captures(sort);
+      break;
+    case StageQsCheck:
+      gen_quiet_checks(list, sort->board_ref);
+      break;
+    default:
+      list->count = 0;
+      break;
   }
   return true;
 }
 
-static bool is_killer(const sort_t * sort, int move) {
+static bool is_killer(const sort_t *sort, int move) {
   return move == sort->killer1 || move == sort->killer2 || move == sort->killer3 ||
          move == sort->killer4;
 }
 
 // A killer already taken from the killer list before position `pos`.
-static bool killer_seen_before(const sort_t * sort, int pos) {
+static bool killer_seen_before(const sort_t *sort, int pos) {
   const int move = sort->list.moves[pos];
   for (int i = 0; i < pos; i++) {
     if (sort->list.moves[i] == move) return true;
@@ -251,40 +250,40 @@ static bool killer_seen_before(const sort_t * sort, int pos) {
 }
 
 // The stage's test of the main iterator; true when the move is delivered now.
-static bool accept_main(sort_t * sort, int move, int pos) {
-  board_t * board = sort->board_ref;
+static bool accept_main(sort_t *sort, int move, int pos) {
+  board_t *board = sort->board_ref;
   switch (sort->stage) {
-  case StageEvasion:
-    return true;
-  case StageTrans:
-    // A table move may come from another position with the same key.
-    return move_is_pseudo(move, board) && pseudo_is_legal(move, board);
-  case StageGoodCapture:
-    if (move == sort->trans_move) return false;
-    if (!capture_is_good(move, board)) {
-      sort->bad_list.moves[sort->bad_list.count++] = uint16_t(move);
+    case StageEvasion:
+      return true;
+    case StageTrans:
+      // A table move may come from another position with the same key.
+      return move_is_pseudo(move, board) && pseudo_is_legal(move, board);
+    case StageGoodCapture:
+      if (move == sort->trans_move) return false;
+      if (!capture_is_good(move, board)) {
+        sort->bad_list.moves[sort->bad_list.count++] = uint16_t(move);
+        return false;
+      }
+      return pseudo_is_legal(move, board);
+    case StageKiller:
+      if (move == sort->trans_move || killer_seen_before(sort, pos)) return false;
+      return quiet_is_pseudo(move, board) && pseudo_is_legal(move, board);
+    case StageQuiet:
+      if (move == sort->trans_move || is_killer(sort, move)) return false;
+      if (!pseudo_is_legal(move, board)) return false;
+      {
+        const int index = history_index(move, board);
+        sort->history_value = (HistoryHits[index] * HistoryMax) / HistoryTries[index];
+      }
+      return true;
+    case StageBadCapture:
+      return pseudo_is_legal(move, board);
+    default:
       return false;
-    }
-    return pseudo_is_legal(move, board);
-  case StageKiller:
-    if (move == sort->trans_move || killer_seen_before(sort, pos)) return false;
-    return quiet_is_pseudo(move, board) && pseudo_is_legal(move, board);
-  case StageQuiet:
-    if (move == sort->trans_move || is_killer(sort, move)) return false;
-    if (!pseudo_is_legal(move, board)) return false;
-    {
-      const int index = history_index(move, board);
-      sort->history_value = (HistoryHits[index] * HistoryMax) / HistoryTries[index];
-    }
-    return true;
-  case StageBadCapture:
-    return pseudo_is_legal(move, board);
-  default:
-    return false;
   }
 }
 
-int sort_next(sort_t * sort) {
+int sort_next(sort_t *sort) {
   for (;;) {
     while (sort->cursor >= sort->list.count) {
       if (!sort_start_stage(sort)) return NoMove;
@@ -296,23 +295,23 @@ int sort_next(sort_t * sort) {
   }
 }
 
-static bool accept_qs(sort_t * sort, int move) {
-  board_t * board = sort->board_ref;
+static bool accept_qs(sort_t *sort, int move) {
+  board_t *board = sort->board_ref;
   switch (sort->stage) {
-  case StageQsEvasion:
-    return pseudo_is_legal(move, board);
-  case StageQsCapture:
-    // Losing captures and under-promotions are not searched here.
-    return !move_is_under_promote(move) && capture_is_good(move, board) &&
-           pseudo_is_legal(move, board);
-  case StageQsCheck:
-    return see_move(move, board) >= 0 && pseudo_is_legal(move, board);
-  default:
-    return false;
+    case StageQsEvasion:
+      return pseudo_is_legal(move, board);
+    case StageQsCapture:
+      // Losing captures and under-promotions are not searched here.
+      return !move_is_under_promote(move) && capture_is_good(move, board) &&
+             pseudo_is_legal(move, board);
+    case StageQsCheck:
+      return see_move(move, board) >= 0 && pseudo_is_legal(move, board);
+    default:
+      return false;
   }
 }
 
-int sort_next_qs(sort_t * sort) {
+int sort_next_qs(sort_t *sort) {
   for (;;) {
     while (sort->cursor >= sort->list.count) {
       if (!sort_start_stage(sort)) return NoMove;
@@ -325,7 +324,7 @@ int sort_next_qs(sort_t * sort) {
 // Halving keeps every count within 16 bits; rounding up keeps tries at 1 or more.
 static uint16_t halve_up(uint16_t value) { return uint16_t((value + 1) / 2); }
 
-void good_move(int move, const board_t * board, int depth, int height) {
+void good_move(int move, const board_t *board, int depth, int height) {
   if (move_is_tactical(move, board)) return;
   if (Killers[height][0] != move) {
     Killers[height][1] = Killers[height][0];
@@ -347,12 +346,12 @@ static void history_count(int index, bool hit) {
   }
 }
 
-void history_good(int move, const board_t * board) {
+void history_good(int move, const board_t *board) {
   if (move_is_tactical(move, board)) return;
   history_count(history_index(move, board), true);
 }
 
-void history_bad(int move, const board_t * board) {
+void history_bad(int move, const board_t *board) {
   if (move_is_tactical(move, board)) return;
   history_count(history_index(move, board), false);
 }

@@ -31,22 +31,22 @@ struct sort_t {
   int stage;             // the stage whose list is being delivered
   int cursor;            // next position to deliver in list
   int history_value;     // 16384 x hits / tries of the last quiet move delivered, else 16384
-  board_t * board_ref;
-  const attack_t * attack_ref;
+  board_t *board_ref;
+  const attack_t *attack_ref;
   list_t list;
-  list_t bad_list;       // losing captures, delivered after the quiet moves
+  list_t bad_list;  // losing captures, delivered after the quiet moves
 };
 
 // Resets killers and history; called at every search start.
 void sort_init();
-void sort_init(sort_t * sort, board_t * board, const attack_t * attack, int depth, int height,
+void sort_init(sort_t *sort, board_t *board, const attack_t *attack, int depth, int height,
                int trans_move);
-int sort_next(sort_t * sort);
-void sort_init_qs(sort_t * sort, board_t * board, const attack_t * attack, bool checks);
-int sort_next_qs(sort_t * sort);
+int sort_next(sort_t *sort);
+void sort_init_qs(sort_t *sort, board_t *board, const attack_t *attack, bool checks);
+int sort_next_qs(sort_t *sort);
 
-void note_moves(list_t * list, board_t * board, int height, int trans_move);
-void score_captures(list_t * list, const board_t * board);
-void good_move(int move, const board_t * board, int depth, int height);
-void history_good(int move, const board_t * board);
-void history_bad(int move, const board_t * board);
+void note_moves(list_t *list, board_t *board, int height, int trans_move);
+void score_captures(list_t *list, const board_t *board);
+void good_move(int move, const board_t *board, int depth, int height);
+void history_good(int move, const board_t *board);
+void history_bad(int move, const board_t *board);

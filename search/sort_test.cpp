@@ -18,14 +18,14 @@
 
 namespace {
 
-std::vector<int> legal_moves(board_t * board) {
+std::vector<int> legal_moves(board_t *board) {
   list_t list;
   gen_legal_moves(&list, board);
   return std::vector<int>(list.moves, list.moves + list.count);
 }
 
 // Every move the main iterator delivers, in order.
-std::vector<int> main_order(board_t * board, int trans_move, int height = 5) {
+std::vector<int> main_order(board_t *board, int trans_move, int height = 5) {
   attack_t attack;
   attack_set(&attack, board);
   sort_t sort;
@@ -35,7 +35,7 @@ std::vector<int> main_order(board_t * board, int trans_move, int height = 5) {
   return moves;
 }
 
-std::vector<int> qs_order(board_t * board, bool checks) {
+std::vector<int> qs_order(board_t *board, bool checks) {
   attack_t attack;
   attack_set(&attack, board);
   sort_t sort;
@@ -52,7 +52,7 @@ std::vector<int> sorted(std::vector<int> moves) {
   return moves;
 }
 
-int parse(const char text[], const board_t * board) { return move_from_string(text, board); }
+int parse(const char text[], const board_t *board) { return move_from_string(text, board); }
 
 class Sort : public testing::Test {
  protected:
@@ -65,7 +65,7 @@ class Sort : public testing::Test {
 // The positions of the perft file and every position one move away from them.
 std::vector<board_t> walk_positions() {
   std::vector<board_t> boards;
-  for (const perft_case_t & c : perft_cases()) {
+  for (const perft_case_t &c : perft_cases()) {
     board_t board;
     board_from_fen(&board, c.fen.c_str());
     boards.push_back(board);
@@ -154,7 +154,7 @@ TEST_F(Sort, KillersComeAfterCapturesAndOnlyWhenQuietAndLegal) {
   board_from_fen(&board, "4k3/1p6/p7/3r4/1NP5/8/8/R5K1 w - - 0 1");
   const int h = 6;
   Killers[h][0] = uint16_t(parse("g1h1", &board));
-  Killers[h][1] = uint16_t(parse("c4d5", &board));  // a capture here: comes with the captures
+  Killers[h][1] = uint16_t(parse("c4d5", &board));      // a capture here: comes with the captures
   Killers[h - 2][0] = uint16_t(parse("g1h1", &board));  // the same killer twice: once
   Killers[h - 2][1] = uint16_t(parse("a1a2", &board));
   const std::vector<int> order = main_order(&board, NoMove, h);

@@ -12,9 +12,9 @@ static constexpr int NoLowerBound = -30000;
 static constexpr int NoUpperBound = +30000;
 static constexpr uint64_t Megabyte = uint64_t(1) << 20;
 
-static void empty_entries(trans * t) {
+static void empty_entries(trans *t) {
   for (uint32_t i = 0; i < t->entry_count; i++) {
-    trans_entry_t & e = t->entries[i];
+    trans_entry_t &e = t->entries[i];
     e.check_key = 0;
     e.move = 0;
     e.entry_depth = NoDepth;
@@ -28,7 +28,7 @@ static void empty_entries(trans * t) {
   }
 }
 
-static void set_date(trans * t, int date) {
+static void set_date(trans *t, int date) {
   t->search_date = date;
   for (int d = 0; d < TransDateCount; d++) {
     t->date_age[d] = (t->search_date - d + TransDateCount) % TransDateCount;
@@ -38,7 +38,7 @@ static void set_date(trans * t, int date) {
   t->store_count = t->store_hits = t->store_overwrites = 0;
 }
 
-void trans_init(trans * t) {
+void trans_init(trans *t) {
   t->entries = nullptr;
   t->entry_count = 0;
   t->index_mask = 0;
@@ -54,7 +54,7 @@ uint64_t trans_size_bytes(int megabytes) {
   return size;
 }
 
-void trans_alloc(trans * t) {
+void trans_alloc(trans *t) {
   const uint64_t n = trans_size_bytes(option_get_int("Hash")) / sizeof(trans_entry_t);
   t->entry_count = uint32_t(n + TransClusterSize - 1);
   t->index_mask = uint32_t(n - 1);
@@ -62,31 +62,31 @@ void trans_alloc(trans * t) {
   trans_clear(t);
 }
 
-void trans_free(trans * t) {
+void trans_free(trans *t) {
   my_free(t->entries);
   t->entries = nullptr;
   t->entry_count = 0;
   t->index_mask = 0;
 }
 
-void trans_clear(trans * t) {
+void trans_clear(trans *t) {
   set_date(t, 0);
   empty_entries(t);
 }
 
-void trans_inc_date(trans * t) { set_date(t, (t->search_date + 1) % TransDateCount); }
+void trans_inc_date(trans *t) { set_date(t, (t->search_date + 1) % TransDateCount); }
 
-static trans_entry_t * cluster_of(const trans * t, uint64_t key) {
+static trans_entry_t *cluster_of(const trans *t, uint64_t key) {
   return t->entries + (uint32_t(key) & t->index_mask);
 }
 
-bool trans_retrieve(trans * t, uint64_t key, int * move, int * lower_depth, int * upper_depth,
-                    int * lower_bound, int * upper_bound) {
+bool trans_retrieve(trans *t, uint64_t key, int *move, int *lower_depth, int *upper_depth,
+                    int *lower_bound, int *upper_bound) {
   t->probe_count++;
   const uint32_t check = uint32_t(key >> 32);
-  trans_entry_t * cluster = cluster_of(t, key);
+  trans_entry_t *cluster = cluster_of(t, key);
   for (int i = 0; i < TransClusterSize; i++) {
-    trans_entry_t & e = cluster[i];
+    trans_entry_t &e = cluster[i];
     if (e.check_key != check) continue;
     t->probe_hits++;
     // A probed entry counts as current, so the replacement keeps it.
@@ -103,7 +103,7 @@ bool trans_retrieve(trans * t, uint64_t key, int * move, int * lower_depth, int 
 
 // Each part of an existing entry is replaced only by a store at least as deep (always in the
 // endgame); a bound the store does not carry leaves the stored one alone.
-static void update_entry(trans * t, trans_entry_t & e, int move, int depth, int lower_bound,
+static void update_entry(trans *t, trans_entry_t &e, int move, int depth, int lower_bound,
                          int upper_bound) {
   t->store_hits++;
   if (e.stamp != t->search_date) t->fresh_count++;
@@ -123,7 +123,7 @@ static void update_entry(trans * t, trans_entry_t & e, int move, int depth, int 
   }
 }
 
-static void replace_entry(trans * t, trans_entry_t & e, uint32_t check, int move, int depth,
+static void replace_entry(trans *t, trans_entry_t &e, uint32_t check, int move, int depth,
                           int lower_bound, int upper_bound) {
   if (e.stamp == t->search_date) {
     t->store_overwrites++;
@@ -141,14 +141,14 @@ static void replace_entry(trans * t, trans_entry_t & e, uint32_t check, int move
   e.upper_bound = int16_t(upper_bound);
 }
 
-void trans_store(trans * t, uint64_t key, int move, int depth, int lower_bound, int upper_bound) {
+void trans_store(trans *t, uint64_t key, int move, int depth, int lower_bound, int upper_bound) {
   t->store_count++;
   const uint32_t check = uint32_t(key >> 32);
-  trans_entry_t * cluster = cluster_of(t, key);
-  trans_entry_t * victim = cluster;
+  trans_entry_t *cluster = cluster_of(t, key);
+  trans_entry_t *victim = cluster;
   int victim_score = -1000000;
   for (int i = 0; i < TransClusterSize; i++) {
-    trans_entry_t & e = cluster[i];
+    trans_entry_t &e = cluster[i];
     if (e.check_key == check) {
       update_entry(t, e, move, depth, lower_bound, upper_bound);
       return;
@@ -163,7 +163,7 @@ void trans_store(trans * t, uint64_t key, int move, int depth, int lower_bound, 
   replace_entry(t, *victim, check, move, depth, lower_bound, upper_bound);
 }
 
-void trans_stats(const trans * t) {
+void trans_stats(const trans *t) {
   const double full = t->entry_count == 0 ? 0.0 : double(t->fresh_count) / double(t->entry_count);
   send("info hashfull %.0f", full * 1000.0);
 }

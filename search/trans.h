@@ -28,7 +28,7 @@ constexpr int TransClusterSize = 4;
 constexpr int TransMaxMegabytes = 1024;  // larger "Hash" values are clamped to this
 
 struct trans {
-  trans_entry_t * entries;
+  trans_entry_t *entries;
   uint32_t entry_count;  // a power of two n plus 3, so the last clusters are complete
   uint32_t index_mask;   // n - 1
   int search_date;
@@ -43,15 +43,15 @@ extern trans Trans;
 // into an existing entry then overwrite depths and values whatever their depth.
 extern bool trans_endgame;
 
-void trans_init(trans * t);
-void trans_alloc(trans * t);
-void trans_free(trans * t);
-void trans_clear(trans * t);
-void trans_inc_date(trans * t);
-bool trans_retrieve(trans * t, uint64_t key, int * move, int * lower_depth, int * upper_depth,
-                    int * lower_bound, int * upper_bound);
-void trans_store(trans * t, uint64_t key, int move, int depth, int lower_bound, int upper_bound);
-void trans_stats(const trans * t);
+void trans_init(trans *t);
+void trans_alloc(trans *t);
+void trans_free(trans *t);
+void trans_clear(trans *t);
+void trans_inc_date(trans *t);
+bool trans_retrieve(trans *t, uint64_t key, int *move, int *lower_depth, int *upper_depth,
+                    int *lower_bound, int *upper_bound);
+void trans_store(trans *t, uint64_t key, int move, int depth, int lower_bound, int upper_bound);
+void trans_stats(const trans *t);
 
 // Bytes of entries for a "Hash" value in megabytes: below 4 gives 16 MB, above the maximum is
 // clamped, and the result is rounded down to a power of two.

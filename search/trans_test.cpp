@@ -28,7 +28,7 @@ struct probe_t {
   int move, lower_depth, upper_depth, lower_bound, upper_bound;
 };
 
-probe_t probe(trans * t, uint64_t key) {
+probe_t probe(trans *t, uint64_t key) {
   probe_t p{false, -1, -1, -1, -1, -1};
   p.found = trans_retrieve(t, key, &p.move, &p.lower_depth, &p.upper_depth, &p.lower_bound,
                            &p.upper_bound);
@@ -45,11 +45,11 @@ TEST(TransSize, HashMegabytesRoundDownToPowerOfTwoAndAreClamped) {
     int megabytes;
     uint64_t bytes;
   } cases[] = {
-      {16, 16ull << 20},  {100, 64ull << 20},   {4, 4ull << 20},          {3, 16ull << 20},
-      {0, 16ull << 20},   {-5, 16ull << 20},    {1024, 1024ull << 20},    {1500, 1024ull << 20},
+      {16, 16ull << 20},     {100, 64ull << 20},       {4, 4ull << 20},       {3, 16ull << 20},
+      {0, 16ull << 20},      {-5, 16ull << 20},        {1024, 1024ull << 20}, {1500, 1024ull << 20},
       {2048, 1024ull << 20}, {INT_MAX, 1024ull << 20},
   };
-  for (const auto & c : cases) {
+  for (const auto &c : cases) {
     EXPECT_EQ(trans_size_bytes(c.megabytes), c.bytes) << "Hash " << c.megabytes;
   }
 }
@@ -85,7 +85,7 @@ TEST(TransStore, ShallowerStoreKeepsDeeperBoundAndFillsMissingOne) {
     trans_store(&s.t, key, 0, 5, 10, 60);
     const probe_t p = probe(&s.t, key);
     ASSERT_TRUE(p.found);
-    const trans_entry_t & e = s.storage[2];
+    const trans_entry_t &e = s.storage[2];
     if (!endgame) {
       EXPECT_EQ(p.lower_bound, 40);
       EXPECT_EQ(p.lower_depth, 7);

@@ -16,39 +16,39 @@ constexpr uint64_t StartKey = 0x463B96181691FC9CULL;
 
 // book_small.bin sits next to the engine binary when the build could make it.
 std::string default_book_path() {
-    const std::string binary = SALVEX_BINARY;
-    return binary.substr(0, binary.rfind('/') + 1) + "book_small.bin";
+  const std::string binary = SALVEX_BINARY;
+  return binary.substr(0, binary.rfind('/') + 1) + "book_small.bin";
 }
 
 // Starts an engine with the given option lines sent before the first isready.
 void start(EngineProcess &engine, const Lines &options) {
-    engine.send("uci");
-    ASSERT_TRUE(engine.wait_for("uciok"));
-    for (const std::string &line : options) engine.send(line);
-    engine.send("isready");
-    ASSERT_TRUE(engine.wait_for("readyok"));
+  engine.send("uci");
+  ASSERT_TRUE(engine.wait_for("uciok"));
+  for (const std::string &line : options) engine.send(line);
+  engine.send("isready");
+  ASSERT_TRUE(engine.wait_for("readyok"));
 }
 
 // Sends a go and returns every line up to and including its bestmove line.
 Lines go(EngineProcess &engine, const std::string &position, const std::string &go_line) {
-    engine.send(position);
-    engine.send(go_line);
-    return engine.read_until("bestmove");
+  engine.send(position);
+  engine.send(go_line);
+  return engine.read_until("bestmove");
 }
 
 // A search prints "info depth" lines; the best-move report's own info lines do not count.
 bool has_search_info(const Lines &lines) {
-    return std::any_of(lines.begin(), lines.end(),
-                       [](const std::string &l) { return l.rfind("info depth", 0) == 0; });
+  return std::any_of(lines.begin(), lines.end(),
+                     [](const std::string &l) { return l.rfind("info depth", 0) == 0; });
 }
 
 // The answer to a go played from the book: the report of a search of no nodes, then the move.
 void expect_book_answer(const Lines &lines, const std::string &bestmove_prefix) {
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].rfind("info time ", 0), 0u) << lines[0];
-    EXPECT_NE(lines[0].find(" nodes 0 "), std::string::npos) << lines[0];
-    EXPECT_EQ(lines[1], "info hashfull 0");
-    EXPECT_EQ(lines[2].rfind(bestmove_prefix, 0), 0u) << lines[2];
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("info time ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(" nodes 0 "), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "info hashfull 0");
+  EXPECT_EQ(lines[2].rfind(bestmove_prefix, 0), 0u) << lines[2];
 }
 
 std::string book_option(const std::string &path) { return "setoption name BookFile value " + path; }
@@ -56,77 +56,77 @@ std::string book_option(const std::string &path) { return "setoption name BookFi
 }  // namespace
 
 TEST(BookProtocol, BookMoveIsPlayedAtOnceWithoutSearching) {
-    EngineProcess engine;
-    start(engine, {book_option(book_file_write("single.bin", {{StartKey, 0x031C, 1}}))});
-    const Lines lines = go(engine, "position startpos", "go wtime 60000 btime 60000");
-    expect_book_answer(lines, "bestmove e2e4");
-    EXPECT_EQ(lines.back(), "bestmove e2e4");  // a book move has no ponder move
-    // Out of the book the engine searches.
-    const Lines searched = go(engine, "position startpos moves e2e4", "go depth 2");
-    EXPECT_TRUE(has_search_info(searched));
-    ASSERT_FALSE(searched.empty());
-    EXPECT_EQ(searched.back().rfind("bestmove ", 0), 0u);
+  EngineProcess engine;
+  start(engine, {book_option(book_file_write("single.bin", {{StartKey, 0x031C, 1}}))});
+  const Lines lines = go(engine, "position startpos", "go wtime 60000 btime 60000");
+  expect_book_answer(lines, "bestmove e2e4");
+  EXPECT_EQ(lines.back(), "bestmove e2e4");  // a book move has no ponder move
+  // Out of the book the engine searches.
+  const Lines searched = go(engine, "position startpos moves e2e4", "go depth 2");
+  EXPECT_TRUE(has_search_info(searched));
+  ASSERT_FALSE(searched.empty());
+  EXPECT_EQ(searched.back().rfind("bestmove ", 0), 0u);
 }
 
 TEST(BookProtocol, InfinitePonderAndOwnBookOffSkipTheBook) {
-    const std::string book = book_file_write("skip.bin", {{StartKey, 0x031C, 1}});
-    EngineProcess engine;
-    start(engine, {book_option(book)});
-    for (const char *go_line : {"go infinite", "go ponder wtime 60000 btime 60000"}) {
-        engine.send("position startpos");
-        engine.send(go_line);
-        ASSERT_TRUE(engine.wait_for("info depth 2")) << go_line;
-        engine.send("stop");
-        EXPECT_TRUE(engine.wait_for("bestmove")) << go_line;
-    }
-    engine.send("setoption name OwnBook value false");
-    EXPECT_TRUE(has_search_info(go(engine, "position startpos", "go depth 2")));
+  const std::string book = book_file_write("skip.bin", {{StartKey, 0x031C, 1}});
+  EngineProcess engine;
+  start(engine, {book_option(book)});
+  for (const char *go_line : {"go infinite", "go ponder wtime 60000 btime 60000"}) {
+    engine.send("position startpos");
+    engine.send(go_line);
+    ASSERT_TRUE(engine.wait_for("info depth 2")) << go_line;
+    engine.send("stop");
+    EXPECT_TRUE(engine.wait_for("bestmove")) << go_line;
+  }
+  engine.send("setoption name OwnBook value false");
+  EXPECT_TRUE(has_search_info(go(engine, "position startpos", "go depth 2")));
 
-    EngineProcess closed;  // OwnBook off before the first isready: the book is never opened
-    start(closed, {book_option(book), "setoption name OwnBook value false"});
-    closed.send("setoption name OwnBook value true");
-    EXPECT_TRUE(has_search_info(go(closed, "position startpos", "go depth 2")));
+  EngineProcess closed;  // OwnBook off before the first isready: the book is never opened
+  start(closed, {book_option(book), "setoption name OwnBook value false"});
+  closed.send("setoption name OwnBook value true");
+  EXPECT_TRUE(has_search_info(go(closed, "position startpos", "go depth 2")));
 }
 
 TEST(BookProtocol, BrokenBooksNeverStopTheEngine) {
-    struct Case {
-        const char *what;
-        std::string path;
-    };
-    const std::vector<Case> cases = {
-        {"missing", book_temp_path("missing.bin")},
-        {"empty", book_file_write("empty.bin", {})},
-        {"shorter than an entry", book_file_write("short.bin", {}, 15)},
-        {"truncated last entry", book_file_write("cut.bin", {{1, 0x031C, 1}}, 9)},
-        {"unsorted",
-         book_file_write("unsorted.bin", {{~0ULL, 0x031C, 1}, {StartKey, 0x0F3F, 1}, {3, 0, 1}})},
-        {"illegal move", book_file_write("illegal.bin", {{StartKey, book_code("e2e5"), 9}})},
-        {"weight 0", book_file_write("zero.bin", {{StartKey, 0x031C, 0}})},
-        {"a folder", ::testing::TempDir()},
-    };
-    for (const Case &c : cases) {
-        EngineProcess engine;
-        start(engine, {book_option(c.path)});
-        const Lines lines = go(engine, "position startpos", "go depth 1");
-        EXPECT_TRUE(has_search_info(lines)) << c.what;
-        ASSERT_FALSE(lines.empty()) << c.what;
-        EXPECT_EQ(lines.back().rfind("bestmove ", 0), 0u) << c.what;
-        engine.send("quit");
-        EXPECT_EQ(engine.wait_exit(), 0) << c.what << ": " << engine.error_text();
-    }
+  struct Case {
+    const char *what;
+    std::string path;
+  };
+  const std::vector<Case> cases = {
+      {"missing", book_temp_path("missing.bin")},
+      {"empty", book_file_write("empty.bin", {})},
+      {"shorter than an entry", book_file_write("short.bin", {}, 15)},
+      {"truncated last entry", book_file_write("cut.bin", {{1, 0x031C, 1}}, 9)},
+      {"unsorted",
+       book_file_write("unsorted.bin", {{~0ULL, 0x031C, 1}, {StartKey, 0x0F3F, 1}, {3, 0, 1}})},
+      {"illegal move", book_file_write("illegal.bin", {{StartKey, book_code("e2e5"), 9}})},
+      {"weight 0", book_file_write("zero.bin", {{StartKey, 0x031C, 0}})},
+      {"a folder", ::testing::TempDir()},
+  };
+  for (const Case &c : cases) {
+    EngineProcess engine;
+    start(engine, {book_option(c.path)});
+    const Lines lines = go(engine, "position startpos", "go depth 1");
+    EXPECT_TRUE(has_search_info(lines)) << c.what;
+    ASSERT_FALSE(lines.empty()) << c.what;
+    EXPECT_EQ(lines.back().rfind("bestmove ", 0), 0u) << c.what;
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0) << c.what << ": " << engine.error_text();
+  }
 }
 
 TEST(BookProtocol, DefaultBookAnswersTheStartPosition) {
-    if (book_file_read(default_book_path()).empty()) GTEST_SKIP() << "no default book was built";
-    EngineProcess engine;
-    start(engine, {book_option(default_book_path())});
-    const Lines lines = go(engine, "position startpos", "go wtime 60000 btime 60000");
-    expect_book_answer(lines, "bestmove ");
-    const std::string move = lines.back().substr(9);
-    const Lines openings = {"e2e4", "d2d4", "c2c4", "g1f3", "f2f4", "b2b3", "b1c3",
-                            "d2d3", "g2g4", "b2b4", "g2g3", "g1h3", "a2a4", "e2e3",
-                            "f2f3", "h2h3", "b1a3", "a2a3", "c2c3", "h2h4"};
-    EXPECT_NE(std::find(openings.begin(), openings.end(), move), openings.end()) << lines.back();
-    engine.send("setoption name OwnBook value false");
-    EXPECT_TRUE(has_search_info(go(engine, "position startpos", "go depth 2")));
+  if (book_file_read(default_book_path()).empty()) GTEST_SKIP() << "no default book was built";
+  EngineProcess engine;
+  start(engine, {book_option(default_book_path())});
+  const Lines lines = go(engine, "position startpos", "go wtime 60000 btime 60000");
+  expect_book_answer(lines, "bestmove ");
+  const std::string move = lines.back().substr(9);
+  const Lines openings = {"e2e4", "d2d4", "c2c4", "g1f3", "f2f4", "b2b3", "b1c3",
+                          "d2d3", "g2g4", "b2b4", "g2g3", "g1h3", "a2a4", "e2e3",
+                          "f2f3", "h2h3", "b1a3", "a2a3", "c2c3", "h2h4"};
+  EXPECT_NE(std::find(openings.begin(), openings.end(), move), openings.end()) << lines.back();
+  engine.send("setoption name OwnBook value false");
+  EXPECT_TRUE(has_search_info(go(engine, "position startpos", "go depth 2")));
 }

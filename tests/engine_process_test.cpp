@@ -24,7 +24,7 @@ TEST(EngineProcess, ReadTimesOutWhenNothingArrives) {
   cat.send_raw("partial");
   EXPECT_EQ(cat.read_line(0.1), std::nullopt);  // no newline yet
   cat.close_input();
-  EXPECT_EQ(cat.read_line(), "partial");         // a last line without newline still counts
+  EXPECT_EQ(cat.read_line(), "partial");  // a last line without newline still counts
 }
 
 TEST(EngineProcess, CollectsExitStatusAndStandardError) {

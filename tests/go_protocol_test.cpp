@@ -19,51 +19,55 @@ namespace {
 // Time the engine may take beyond its limit: the poll interval, the pipes and a loaded machine.
 constexpr double Grace = 1.0;
 
-const char* const Kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
-const char* const Mated = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
-const char* const Stalemated = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
-const char* const OneReply = "R6k/8/5K2/8/8/8/8/8 b - - 0 1";  // only Kh7
-const char* const MateInOne = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";  // Ra8
-const char* const MatedInTwoPlies = "7k/8/6K1/8/8/8/8/R7 b - - 0 1";  // Kg8 Ra8
+const char *const Kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+const char *const Mated = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
+const char *const Stalemated = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+const char *const OneReply = "R6k/8/5K2/8/8/8/8/8 b - - 0 1";         // only Kh7
+const char *const MateInOne = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";    // Ra8
+const char *const MatedInTwoPlies = "7k/8/6K1/8/8/8/8/R7 b - - 0 1";  // Kg8 Ra8
 
 // An engine that has answered readyok, so the lazy initialisation lies behind it. It plays
 // without a book, so that every go searches, whatever book file lies around.
-std::unique_ptr<EngineProcess> ready_engine(const std::vector<std::string>& commands = {}) {
+std::unique_ptr<EngineProcess> ready_engine(const std::vector<std::string> &commands = {}) {
   auto engine = std::make_unique<EngineProcess>();
   engine->send("setoption name OwnBook value false");
-  for (const std::string& command : commands) engine->send(command);
+  for (const std::string &command : commands) engine->send(command);
   sync(*engine);
   return engine;
 }
 
-std::string position_of(const std::string& fen) {
+std::string position_of(const std::string &fen) {
   return fen == "startpos" ? "position startpos" : "position fen " + fen;
 }
 
 // The bestmove of a search is legal in the searched position, and so is its ponder move after it.
-void expect_legal_answer(const std::string& fen, const BestMoveLine& best) {
+void expect_legal_answer(const std::string &fen, const BestMoveLine &best) {
   GameRecord game(fen);
   ASSERT_TRUE(game.is_legal(best.move)) << best.move << " in " << fen;
   if (!best.ponder.empty()) {
-    EXPECT_TRUE(game.is_legal_reply(best.move, best.ponder)) << best.ponder << " after " << best.move;
+    EXPECT_TRUE(game.is_legal_reply(best.move, best.ponder))
+        << best.ponder << " after " << best.move;
   }
 }
 
 // A search ends with its clock line, the table usage and the bestmove line.
-void expect_final_report(const std::vector<std::string>& lines) {
+void expect_final_report(const std::vector<std::string> &lines) {
   ASSERT_GE(lines.size(), 3u);
   const size_t n = lines.size();
-  EXPECT_TRUE(std::regex_match(lines[n - 3], std::regex("info time \\d+ nodes \\d+ nps \\d+ cpuload \\d+")))
+  EXPECT_TRUE(
+      std::regex_match(lines[n - 3], std::regex("info time \\d+ nodes \\d+ nps \\d+ cpuload \\d+")))
       << lines[n - 3];
   EXPECT_TRUE(std::regex_match(lines[n - 2], std::regex("info hashfull \\d+"))) << lines[n - 2];
-  EXPECT_TRUE(std::regex_match(lines[n - 1], std::regex("bestmove [a-h][1-8][a-h][1-8][nbrq]?( ponder [a-h][1-8][a-h][1-8][nbrq]?)?")))
+  EXPECT_TRUE(std::regex_match(
+      lines[n - 1],
+      std::regex("bestmove [a-h][1-8][a-h][1-8][nbrq]?( ponder [a-h][1-8][a-h][1-8][nbrq]?)?")))
       << lines[n - 1];
 }
 
 // Depths announced by "info depth N" lines (the line opening an iteration).
-std::vector<int> iteration_depths(const std::vector<std::string>& lines) {
+std::vector<int> iteration_depths(const std::vector<std::string> &lines) {
   std::vector<int> depths;
-  for (const std::string& line : lines) {
+  for (const std::string &line : lines) {
     if (starts_with(line, "info depth ") && line.find(" seldepth ") == std::string::npos)
       depths.push_back(info_int(line, "depth"));
   }
@@ -77,25 +81,26 @@ std::vector<int> one_to(int n) {
 }
 
 struct DepthCase {
-  const char* fen;
+  const char *fen;
   std::vector<std::string> options;
-  const char* go;
+  const char *go;
   int last_depth;
 };
 
-void PrintTo(const DepthCase& c, std::ostream* out) { *out << c.go << " in " << c.fen; }
+void PrintTo(const DepthCase &c, std::ostream *out) { *out << c.go << " in " << c.fen; }
 
 class GoDepth : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(GoDepth, SearchesEachIterationUpToTheLimitAndAnswersALegalMove) {
-  const DepthCase& c = GetParam();
+  const DepthCase &c = GetParam();
   std::vector<std::string> setup = c.options;
   setup.push_back(position_of(c.fen));
   auto engine = ready_engine(setup);
   const SearchOutput out = run_go(*engine, c.go);
   ASSERT_TRUE(out.answered);
   EXPECT_EQ(iteration_depths(out.lines), one_to(c.last_depth));
-  EXPECT_GE(count_prefix(out.lines, "info multipv 1 depth " + std::to_string(c.last_depth) + " "), 1);
+  EXPECT_GE(count_prefix(out.lines, "info multipv 1 depth " + std::to_string(c.last_depth) + " "),
+            1);
   expect_final_report(out.lines);
   expect_legal_answer(c.fen, out.best);
   EXPECT_EQ(count_prefix(sync(*engine), "bestmove"), 0);
@@ -103,16 +108,15 @@ TEST_P(GoDepth, SearchesEachIterationUpToTheLimitAndAnswersALegalMove) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GoDepth,
-    ::testing::Values(DepthCase{"startpos", {}, "go depth 4", 4},
-                      DepthCase{Kiwipete, {}, "go depth 3", 3},
-                      DepthCase{"4k3/1P6/8/8/8/8/6p1/4K3 b - - 0 1", {}, "go depth 5", 5},
-                      DepthCase{"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", {}, "go depth 3", 3},
-                      DepthCase{"startpos", {"setoption name Search Depth value 2"}, "go depth 6", 2},
-                      DepthCase{"startpos", {}, "go mate 2", 3},
-                      DepthCase{"startpos", {}, "go depth 0", 1},
-                      // A forced reply is searched to depth 4 only, whatever the limits.
-                      DepthCase{OneReply, {}, "go depth 9", 4},
-                      DepthCase{OneReply, {}, "go movetime 20000", 4}));
+    ::testing::Values(
+        DepthCase{"startpos", {}, "go depth 4", 4}, DepthCase{Kiwipete, {}, "go depth 3", 3},
+        DepthCase{"4k3/1P6/8/8/8/8/6p1/4K3 b - - 0 1", {}, "go depth 5", 5},
+        DepthCase{
+            "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", {}, "go depth 3", 3},
+        DepthCase{"startpos", {"setoption name Search Depth value 2"}, "go depth 6", 2},
+        DepthCase{"startpos", {}, "go mate 2", 3}, DepthCase{"startpos", {}, "go depth 0", 1},
+        // A forced reply is searched to depth 4 only, whatever the limits.
+        DepthCase{OneReply, {}, "go depth 9", 4}, DepthCase{OneReply, {}, "go movetime 20000", 4}));
 
 TEST(GoMovetime, AnswersCloseToTheMoveTime) {
   auto engine = ready_engine({"position startpos moves e2e4 c7c5"});
@@ -124,17 +128,17 @@ TEST(GoMovetime, AnswersCloseToTheMoveTime) {
 }
 
 struct ClockCase {
-  const char* fen;
-  const char* go;
+  const char *fen;
+  const char *go;
   double hard;  // the hard budget the line gives
 };
 
-void PrintTo(const ClockCase& c, std::ostream* out) { *out << c.go << " in " << c.fen; }
+void PrintTo(const ClockCase &c, std::ostream *out) { *out << c.go << " in " << c.fen; }
 
 class GoClock : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(GoClock, AnswersWithinTheHardBudget) {
-  const ClockCase& c = GetParam();
+  const ClockCase &c = GetParam();
   auto engine = ready_engine({position_of(c.fen)});
   const SearchOutput out = run_go(*engine, c.go, c.hard + 10.0);
   ASSERT_TRUE(out.answered) << c.go;
@@ -152,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClockCase{Kiwipete, "go wtime 3000 btime 3000 movestogo 0", 0.925},
                       ClockCase{Kiwipete, "go wtime 3000 btime 3000 movestogo -7", 0.925},
                       ClockCase{Kiwipete, "go wtime 3000 btime 3000 movestogo 99999", 0.925},
-                      ClockCase{Kiwipete, "go wtime 3000 btime 3000 winc 1000 binc 1000 movestogo 3", 1.85},
+                      ClockCase{Kiwipete,
+                                "go wtime 3000 btime 3000 winc 1000 binc 1000 movestogo 3", 1.85},
                       // Only the clock of the side to move counts.
                       ClockCase{"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
                                 "go wtime 600000 btime 500", 0.0},
@@ -169,17 +174,18 @@ TEST(GoInfinite, AnswersOnlyAfterStopAndExactlyOnce) {
 }
 
 struct PonderCase {
-  const char* go;
-  const char* release;  // the command that ends pondering
+  const char *go;
+  const char *release;  // the command that ends pondering
 };
 
-void PrintTo(const PonderCase& c, std::ostream* out) { *out << c.go << ", then " << c.release; }
+void PrintTo(const PonderCase &c, std::ostream *out) { *out << c.go << ", then " << c.release; }
 
 class GoPonder : public ::testing::TestWithParam<PonderCase> {};
 
 TEST_P(GoPonder, HoldsTheMoveUntilReleased) {
-  const PonderCase& c = GetParam();
-  auto engine = ready_engine({"setoption name Ponder value true", "position fen " + std::string(Kiwipete)});
+  const PonderCase &c = GetParam();
+  auto engine =
+      ready_engine({"setoption name Ponder value true", "position fen " + std::string(Kiwipete)});
   engine->send(c.go);
   EXPECT_EQ(count_prefix(lines_during(*engine, 0.5), "bestmove"), 0);
   // The ponder search's limits count from the go, so both releases answer promptly here.
@@ -191,7 +197,8 @@ TEST_P(GoPonder, HoldsTheMoveUntilReleased) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GoPonder,
-                         ::testing::Values(PonderCase{"go ponder wtime 3000 btime 3000", "ponderhit"},
+                         ::testing::Values(PonderCase{"go ponder wtime 3000 btime 3000",
+                                                      "ponderhit"},
                                            PonderCase{"go ponder wtime 3000 btime 3000", "stop"},
                                            PonderCase{"go ponder movetime 800", "ponderhit"},
                                            PonderCase{"go ponder", "stop"}));
@@ -210,18 +217,20 @@ TEST(GoPonder, PonderhitLeavesTheSearchItsClockBudget) {
 // move), or a mate that even the deepest iteration resolves in milliseconds. A ponder or
 // infinite search still holds its answer back until stop or ponderhit.
 struct SelfEndingCase {
-  const char* fen;
-  const char* go;
-  const char* release;  // empty when the go line has no ponder or infinite
-  const char* answer;
+  const char *fen;
+  const char *go;
+  const char *release;  // empty when the go line has no ponder or infinite
+  const char *answer;
 };
 
-void PrintTo(const SelfEndingCase& c, std::ostream* out) { *out << c.go << " " << c.release << " in " << c.fen; }
+void PrintTo(const SelfEndingCase &c, std::ostream *out) {
+  *out << c.go << " " << c.release << " in " << c.fen;
+}
 
 class SearchEndingByItself : public ::testing::TestWithParam<SelfEndingCase> {};
 
 TEST_P(SearchEndingByItself, AnswersOnceWhenReleased) {
-  const SelfEndingCase& c = GetParam();
+  const SelfEndingCase &c = GetParam();
   auto engine = ready_engine({position_of(c.fen)});
   engine->send(c.go);
   if (*c.release) {
@@ -243,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SelfEndingCase{Mated, "go infinite", "stop", "bestmove 0000"},
                       SelfEndingCase{Stalemated, "go ponder", "ponderhit", "bestmove 0000"},
                       SelfEndingCase{MateInOne, "go infinite", "stop", "bestmove a1a8"},
-                      SelfEndingCase{MatedInTwoPlies, "go ponder", "ponderhit", "bestmove h8g8 ponder a1a8"}));
+                      SelfEndingCase{MatedInTwoPlies, "go ponder", "ponderhit",
+                                     "bestmove h8g8 ponder a1a8"}));
 
 TEST(DuringASearch, IsreadyAndUciAreAnsweredAtOnce) {
   auto engine = ready_engine({"position startpos"});
@@ -281,9 +291,9 @@ TEST(DuringASearch, StateChangingCommandsAreIgnored) {
   auto engine = ready_engine({"position startpos"});
   engine->send("go infinite");
   lines_during(*engine, 0.2);
-  for (const std::string& command :
-       {"position fen " + other, std::string("setoption name MultiPV value 3"), std::string("ucinewgame"),
-        std::string("go depth 1"), std::string("go infinite")})
+  for (const std::string &command :
+       {"position fen " + other, std::string("setoption name MultiPV value 3"),
+        std::string("ucinewgame"), std::string("go depth 1"), std::string("go infinite")})
     engine->send(command);
   EXPECT_EQ(count_prefix(lines_during(*engine, 0.3), "bestmove"), 0);
   const SearchOutput stopped = run_go(*engine, "stop", Grace);
@@ -309,7 +319,8 @@ TEST(DuringASearch, CommandsAfterStopWaitForTheSearchToEnd) {
   expect_legal_answer("startpos", parse_bestmove(first.back()));
   const std::vector<std::string> second = engine->read_until("bestmove");
   ASSERT_FALSE(second.empty());
-  expect_legal_answer("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", parse_bestmove(second.back()));
+  expect_legal_answer("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+                      parse_bestmove(second.back()));
   EXPECT_EQ(count_prefix(sync(*engine), "bestmove"), 0);
 }
 
@@ -330,24 +341,26 @@ TEST(WhileAnswerIsHeldBack, StateChangingCommandsAreIgnored) {
 }
 
 // A multipv line's score, ordered so that better scores compare greater.
-int comparable_score(const std::string& line) {
+int comparable_score(const std::string &line) {
   const int mate = info_int(line, "mate", 0);
-  if (line.find(" score mate ") != std::string::npos) return mate > 0 ? 100000 - mate : -100000 - mate;
+  if (line.find(" score mate ") != std::string::npos)
+    return mate > 0 ? 100000 - mate : -100000 - mate;
   return info_int(line, "cp", 0);
 }
 
-std::string first_pv_move(const std::string& line) {
+std::string first_pv_move(const std::string &line) {
   const size_t at = line.find(" pv ");
   if (at == std::string::npos) return "";
   return line.substr(at + 4, line.find(' ', at + 4) - (at + 4));
 }
 
 TEST(MultiPV, PrintsDistinctLinesSortedByScore) {
-  auto engine = ready_engine({"setoption name MultiPV value 3", "position fen " + std::string(Kiwipete)});
+  auto engine =
+      ready_engine({"setoption name MultiPV value 3", "position fen " + std::string(Kiwipete)});
   const SearchOutput out = run_go(*engine, "go depth 4");
   ASSERT_TRUE(out.answered);
   std::vector<std::string> rows;
-  for (const std::string& line : out.lines)
+  for (const std::string &line : out.lines)
     if (starts_with(line, "info multipv ")) rows.push_back(line);
   ASSERT_GE(rows.size(), 3u);
   const std::vector<std::string> last(rows.end() - 3, rows.end());

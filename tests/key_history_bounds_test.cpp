@@ -12,7 +12,7 @@
 TEST(KeyHistoryBounds, HalfmoveNumbersFromFenAreCappedBelowTheHistorySize) {
   tables_init();
   const struct {
-    const char* counters;
+    const char *counters;
     int reversible_plies;
   } cases[] = {
       {"100 1", 100},
@@ -23,7 +23,7 @@ TEST(KeyHistoryBounds, HalfmoveNumbersFromFenAreCappedBelowTheHistorySize) {
       {"-7 1", 0},
   };
   static board_t board;
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     board_from_fen(&board, (std::string("4k3/8/8/8/8/8/8/4K3 w - - ") + c.counters).c_str());
     EXPECT_EQ(board.reversible_plies, c.reversible_plies) << c.counters;
     EXPECT_EQ(board.key_stack_top, c.reversible_plies) << c.counters;
@@ -32,7 +32,7 @@ TEST(KeyHistoryBounds, HalfmoveNumbersFromFenAreCappedBelowTheHistorySize) {
 }
 
 // The same four moves again and again: every four plies the same position.
-static std::string dance(const char* four_moves, int rounds) {
+static std::string dance(const char *four_moves, int rounds) {
   std::string moves;
   for (int i = 0; i < rounds; i++) moves += std::string(" ") + four_moves;
   return moves;
@@ -48,7 +48,8 @@ TEST(KeyHistoryBounds, GameLongerThanTheKeyHistoryIsPlayedWhole) {
   ASSERT_TRUE(fen);
   EXPECT_EQ(*fen, "Fen: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
   // Halfmove number 1000 from FEN plus 3200 reversible plies.
-  engine.send("position fen 4k3/8/8/8/8/8/8/R3K3 w - - 1000 1 moves" + dance("e1d1 e8d8 d1e1 d8e8", 800));
+  engine.send("position fen 4k3/8/8/8/8/8/8/R3K3 w - - 1000 1 moves" +
+              dance("e1d1 e8d8 d1e1 d8e8", 800));
   engine.send("d");
   const auto long_fen = engine.wait_for("Fen: ");
   ASSERT_TRUE(long_fen);
@@ -58,9 +59,10 @@ TEST(KeyHistoryBounds, GameLongerThanTheKeyHistoryIsPlayedWhole) {
   engine.send("go depth 3");
   const std::vector<std::string> lines = engine.read_until("bestmove");
   ASSERT_FALSE(lines.empty());
-  EXPECT_TRUE(lines.back().starts_with("bestmove ") && lines.back() != "bestmove 0000") << lines.back();
+  EXPECT_TRUE(lines.back().starts_with("bestmove ") && lines.back() != "bestmove 0000")
+      << lines.back();
   std::string last_score;
-  for (const std::string& line : lines) {
+  for (const std::string &line : lines) {
     if (line.find(" pv ") != std::string::npos) last_score = line.substr(line.find(" score "), 12);
   }
   EXPECT_EQ(last_score, " score cp 0 ");

@@ -7,8 +7,8 @@
 
 #include "tools/pgn.h"
 
-static std::vector<pgn_game_t> read_all_games(const std::string& bytes) {
-  std::FILE* file = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+static std::vector<pgn_game_t> read_all_games(const std::string &bytes) {
+  std::FILE *file = fmemopen(const_cast<char *>(bytes.data()), bytes.size(), "rb");
   EXPECT_NE(file, nullptr);
   std::vector<pgn_game_t> games;
   pgn_reader_t reader;
@@ -29,6 +29,7 @@ TEST(PgnUntrustedInput, NulByteInMoveTextStaysInItsTokenAndReadingEnds) {
 }
 
 TEST(PgnUntrustedInput, FilesOfOnlyPunctuationOrNulBytesHoldNoGame) {
-  const std::string files[] = {std::string(5, '\0'), "{}()[]$\";", "]]]\"\"\"))((", std::string("$\0", 2)};
-  for (const std::string& bytes : files) EXPECT_LE(read_all_games(bytes).size(), 1u);
+  const std::string files[] = {std::string(5, '\0'), "{}()[]$\";", "]]]\"\"\"))((",
+                               std::string("$\0", 2)};
+  for (const std::string &bytes : files) EXPECT_LE(read_all_games(bytes).size(), 1u);
 }

@@ -10,112 +10,118 @@ namespace {
 
 // The FEN text and key the engine reports for its current position.
 struct shown_t {
-    std::string fen;
-    std::string key;
+  std::string fen;
+  std::string key;
 };
 
 shown_t show(EngineProcess &engine) {
-    engine.send("d");
-    shown_t shown;
-    const auto fen = engine.wait_for("Fen: ");
-    const auto key = engine.wait_for("Key: ");
-    if (fen) shown.fen = fen->substr(5);
-    if (key) shown.key = key->substr(5);
-    return shown;
+  engine.send("d");
+  shown_t shown;
+  const auto fen = engine.wait_for("Fen: ");
+  const auto key = engine.wait_for("Key: ");
+  if (fen) shown.fen = fen->substr(5);
+  if (key) shown.key = key->substr(5);
+  return shown;
 }
 
 // Lines printed in answer to command, up to the readyok that follows it.
 std::vector<std::string> answer(EngineProcess &engine, const std::string &command) {
-    engine.send(command);
-    engine.send("isready");
-    auto lines = engine.read_until("readyok");
-    if (!lines.empty()) lines.pop_back();
-    return lines;
+  engine.send(command);
+  engine.send("isready");
+  auto lines = engine.read_until("readyok");
+  if (!lines.empty()) lines.pop_back();
+  return lines;
 }
 
 TEST(PositionMoves, LegalMovesArePlayedWithTheirKeys) {
-    EngineProcess engine;
-    ASSERT_TRUE(engine.wait_for("Salvex"));
-    const struct {
-        const char *moves;
-        const char *key;
-    } cases[] = {
-        {"e2e4", "823C9B50FD114196"},
-        {"e2e4 d7d5", "0756B94461C50FB0"},
-        {"e2e4 d7d5 e4e5 f7f5", "22A48B5A8E47FF78"},
-        {"e2e4  d7d5   e4e5 f7f5", "22A48B5A8E47FF78"},  // several blanks between tokens
-    };
-    for (const auto &c : cases) {
-        EXPECT_TRUE(answer(engine, std::string("position startpos moves ") + c.moves).empty()) << c.moves;
-        EXPECT_EQ(show(engine).key, c.key) << c.moves;
-    }
-    // The same game from the same position given by FEN.
-    answer(engine, "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4 d7d5 e4e5 f7f5");
-    EXPECT_EQ(show(engine).key, "22A48B5A8E47FF78");
-    answer(engine, "position fen 4k3/1P6/8/8/8/8/8/4K3 w - - 0 1 moves b7b8n");
-    EXPECT_EQ(show(engine).fen, "1N2k3/8/8/8/8/8/8/4K3 b - - 0 1");
+  EngineProcess engine;
+  ASSERT_TRUE(engine.wait_for("Salvex"));
+  const struct {
+    const char *moves;
+    const char *key;
+  } cases[] = {
+      {"e2e4", "823C9B50FD114196"},
+      {"e2e4 d7d5", "0756B94461C50FB0"},
+      {"e2e4 d7d5 e4e5 f7f5", "22A48B5A8E47FF78"},
+      {"e2e4  d7d5   e4e5 f7f5", "22A48B5A8E47FF78"},  // several blanks between tokens
+  };
+  for (const auto &c : cases) {
+    EXPECT_TRUE(answer(engine, std::string("position startpos moves ") + c.moves).empty())
+        << c.moves;
+    EXPECT_EQ(show(engine).key, c.key) << c.moves;
+  }
+  // The same game from the same position given by FEN.
+  answer(engine,
+         "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4 d7d5 "
+         "e4e5 f7f5");
+  EXPECT_EQ(show(engine).key, "22A48B5A8E47FF78");
+  answer(engine, "position fen 4k3/1P6/8/8/8/8/8/4K3 w - - 0 1 moves b7b8n");
+  EXPECT_EQ(show(engine).fen, "1N2k3/8/8/8/8/8/8/4K3 b - - 0 1");
 }
 
 TEST(PositionMoves, BadTokenStopsTheListAndKeepsThePositionReached) {
-    EngineProcess engine;
-    ASSERT_TRUE(engine.wait_for("Salvex"));
-    const struct {
-        const char *moves;
-        const char *token;  // the bad one, as the info line names it
-        const char *fen;    // position reached before it
-    } cases[] = {
-        {"e2e4 e7e5 e1e3 g8f6", "e1e3", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1"},
-        {"e2e4 xx e7e5", "xx", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
-        {"e2e4 e7e5q", "e7e5q", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
-        {"e2e4 e7e5e3", "e7e5e3", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
-        {"e2e", "e2e", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
-        {"e1g1", "e1g1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
-    };
-    for (const auto &c : cases) {
-        const auto lines = answer(engine, std::string("position startpos moves ") + c.moves);
-        ASSERT_EQ(lines.size(), 1u) << c.moves;
-        EXPECT_EQ(lines[0].rfind("info string ", 0), 0u) << lines[0];
-        EXPECT_NE(lines[0].find(c.token), std::string::npos) << lines[0];
-        EXPECT_EQ(show(engine).fen, c.fen) << c.moves;
-    }
+  EngineProcess engine;
+  ASSERT_TRUE(engine.wait_for("Salvex"));
+  const struct {
+    const char *moves;
+    const char *token;  // the bad one, as the info line names it
+    const char *fen;    // position reached before it
+  } cases[] = {
+      {"e2e4 e7e5 e1e3 g8f6", "e1e3",
+       "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1"},
+      {"e2e4 xx e7e5", "xx", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
+      {"e2e4 e7e5q", "e7e5q", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
+      {"e2e4 e7e5e3", "e7e5e3", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
+      {"e2e", "e2e", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+      {"e1g1", "e1g1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+  };
+  for (const auto &c : cases) {
+    const auto lines = answer(engine, std::string("position startpos moves ") + c.moves);
+    ASSERT_EQ(lines.size(), 1u) << c.moves;
+    EXPECT_EQ(lines[0].rfind("info string ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.token), std::string::npos) << lines[0];
+    EXPECT_EQ(show(engine).fen, c.fen) << c.moves;
+  }
 }
 
 TEST(PositionMoves, EnPassantThatExposesTheKeyIsRefused) {
-    EngineProcess engine;
-    ASSERT_TRUE(engine.wait_for("Salvex"));
-    const auto lines = answer(engine, "position fen 8/5b2/8/3pP3/2K5/8/8/7k w - d6 0 1 moves e5d6");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("e5d6"), std::string::npos);
+  EngineProcess engine;
+  ASSERT_TRUE(engine.wait_for("Salvex"));
+  const auto lines = answer(engine, "position fen 8/5b2/8/3pP3/2K5/8/8/7k w - d6 0 1 moves e5d6");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("e5d6"), std::string::npos);
 }
 
 // A game longer than the key history can hold keeps only its newest keys and goes on.
 TEST(PositionMoves, GameLongerThanTheKeyHistoryIsPlayedToTheEnd) {
-    EngineProcess engine;
-    ASSERT_TRUE(engine.wait_for("Salvex"));
-    std::string line = "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 990 1 moves";
-    for (int i = 0; i < 1000; i++) line += " g1f3 g8f6 f3g1 f6g8";
-    EXPECT_TRUE(answer(engine, line).empty());
-    const shown_t shown = show(engine);
-    EXPECT_EQ(shown.fen, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 4990 1");
-    EXPECT_EQ(shown.key, "463B96181691FC9C");
+  EngineProcess engine;
+  ASSERT_TRUE(engine.wait_for("Salvex"));
+  std::string line =
+      "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 990 1 moves";
+  for (int i = 0; i < 1000; i++) line += " g1f3 g8f6 f3g1 f6g8";
+  EXPECT_TRUE(answer(engine, line).empty());
+  const shown_t shown = show(engine);
+  EXPECT_EQ(shown.fen, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 4990 1");
+  EXPECT_EQ(shown.key, "463B96181691FC9C");
 }
 
 TEST(PerftCommand, PrintsEachRootMoveThenTheTotal) {
-    EngineProcess engine;
-    ASSERT_TRUE(engine.wait_for("Salvex"));
-    answer(engine, "position startpos moves e2e4 d7d5");
-    const auto lines = answer(engine, "perft 3");
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[lines.size() - 2], "");
-    EXPECT_EQ(lines.back(), "Nodes searched: 27226");  // counted by an independent generator
-    EXPECT_EQ(lines.size() - 2, 31u);
-    // Knight moves come before pawn moves: pieces are generated first.
-    EXPECT_EQ(lines[0].rfind("e1e2: ", 0), 0u) << lines[0];
-    long sum = 0;
-    for (size_t i = 0; i + 2 < lines.size(); i++) sum += std::stol(lines[i].substr(lines[i].find(": ") + 2));
-    EXPECT_EQ(sum, 27226);
+  EngineProcess engine;
+  ASSERT_TRUE(engine.wait_for("Salvex"));
+  answer(engine, "position startpos moves e2e4 d7d5");
+  const auto lines = answer(engine, "perft 3");
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 2], "");
+  EXPECT_EQ(lines.back(), "Nodes searched: 27226");  // counted by an independent generator
+  EXPECT_EQ(lines.size() - 2, 31u);
+  // Knight moves come before pawn moves: pieces are generated first.
+  EXPECT_EQ(lines[0].rfind("e1e2: ", 0), 0u) << lines[0];
+  long sum = 0;
+  for (size_t i = 0; i + 2 < lines.size(); i++)
+    sum += std::stol(lines[i].substr(lines[i].find(": ") + 2));
+  EXPECT_EQ(sum, 27226);
 
-    EXPECT_EQ(answer(engine, "perft 0"), std::vector<std::string>{"Nodes searched: 1"});
+  EXPECT_EQ(answer(engine, "perft 0"), std::vector<std::string>{"Nodes searched: 1"});
 }
 
 }  // namespace

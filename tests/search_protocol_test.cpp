@@ -11,9 +11,9 @@
 namespace {
 
 // The score part of the last multipv line before bestmove ("cp 12", "mate -1").
-std::string final_score(const SearchOutput & output) {
+std::string final_score(const SearchOutput &output) {
   std::string score;
-  for (const std::string & line : output.lines) {
+  for (const std::string &line : output.lines) {
     const size_t at = line.find(" score ");
     if (!starts_with(line, "info multipv 1 ") || at == std::string::npos) continue;
     const size_t end = line.find(" time ", at);
@@ -23,21 +23,21 @@ std::string final_score(const SearchOutput & output) {
 }
 
 struct ScoreCase {
-  const char * fen;
-  const char * contempt;
+  const char *fen;
+  const char *contempt;
   int depth;
-  const char * score;
-  const char * best;  // empty when any move does
+  const char *score;
+  const char *best;  // empty when any move does
 };
 
-void PrintTo(const ScoreCase & c, std::ostream * out) { *out << c.fen << " depth " << c.depth; }
+void PrintTo(const ScoreCase &c, std::ostream *out) { *out << c.fen << " depth " << c.depth; }
 
 class SearchScore : public testing::TestWithParam<ScoreCase> {};
 
 }  // namespace
 
 TEST_P(SearchScore, ReportsTheScoreAndPlaysTheMove) {
-  const ScoreCase & c = GetParam();
+  const ScoreCase &c = GetParam();
   EngineProcess engine;
   engine.send("setoption name OwnBook value false");
   engine.send(std::string("setoption name Contempt Factor value ") + c.contempt);

@@ -17,20 +17,22 @@ namespace {
 constexpr int MaxPlies = 1200;
 
 struct SelfPlayCase {
-  const char* opening;  // moves from the start position
+  const char *opening;  // moves from the start position
   int clock_ms;         // 0: a fixed time per move instead of clocks
   int increment_ms;
 };
 
-void PrintTo(const SelfPlayCase& c, std::ostream* out) {
+void PrintTo(const SelfPlayCase &c, std::ostream *out) {
   *out << c.opening;
-  if (c.clock_ms == 0) *out << " at 5 ms a move";
-  else *out << " with " << c.clock_ms << " ms + " << c.increment_ms << " ms a move";
+  if (c.clock_ms == 0)
+    *out << " at 5 ms a move";
+  else
+    *out << " with " << c.clock_ms << " ms + " << c.increment_ms << " ms a move";
 }
 
 class SelfPlay : public ::testing::TestWithParam<SelfPlayCase> {};
 
-std::string go_line(const SelfPlayCase& c, const int clock[2]) {
+std::string go_line(const SelfPlayCase &c, const int clock[2]) {
   if (c.clock_ms == 0) return "go movetime 5";
   std::ostringstream line;
   line << "go wtime " << clock[0] << " btime " << clock[1] << " winc " << c.increment_ms << " binc "
@@ -39,7 +41,7 @@ std::string go_line(const SelfPlayCase& c, const int clock[2]) {
 }
 
 TEST_P(SelfPlay, GamesEndByTheRulesWithLegalMovesInTime) {
-  const SelfPlayCase& c = GetParam();
+  const SelfPlayCase &c = GetParam();
   EngineProcess engine;
   engine.send("setoption name OwnBook value false");  // the games test the search, not a book
   engine.send("ucinewgame");

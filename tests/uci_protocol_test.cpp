@@ -1,8 +1,8 @@
 // The command loop seen from a GUI: the real engine binary, driven through pipes.
-#include <fstream>
 #include <gtest/gtest.h>
-#include <string>
 #include <sys/types.h>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "tests/support/engine_process.h"
@@ -72,8 +72,8 @@ struct Engine : EngineProcess {
   Engine() { EXPECT_EQ(read_line(), Banner); }
 
   // Sends the lines, then quits, and returns everything the engine wrote after the banner.
-  Lines session(const Lines& commands) {
-    for (const std::string& command : commands) send(command);
+  Lines session(const Lines &commands) {
+    for (const std::string &command : commands) send(command);
     send("quit");
     Lines output = read_to_end();
     EXPECT_EQ(wait_exit(), 0);
@@ -114,12 +114,13 @@ TEST(UciProtocol, QuitEndsTheEngineBeforeLaterLines) {
 
 TEST(UciProtocol, UnknownAndMalformedLinesGetNoReply) {
   const Lines ignored = {
-      "",           " ",           "hello",         "uci ",        " uci",
-      "Uci",        "UCI",         "isready ",      "is ready",    "isreadyx",
-      "quit ",      "quitx",       "Quit",          "go",          "stop",
-      "stop ",      "ponderhit",   "debug on",      "debug",       "position",
-      "ucinewgame", "ucinewgamex", "setoption",     "setoption name Hash",
-      "d ",         "uci uci",     "\t",            std::string(70000, 'x'),
+      "",           " ",           "hello",     "uci ",
+      " uci",       "Uci",         "UCI",       "isready ",
+      "is ready",   "isreadyx",    "quit ",     "quitx",
+      "Quit",       "go",          "stop",      "stop ",
+      "ponderhit",  "debug on",    "debug",     "position",
+      "ucinewgame", "ucinewgamex", "setoption", "setoption name Hash",
+      "d ",         "uci uci",     "\t",        std::string(70000, 'x'),
   };
   Lines commands = ignored;
   commands.push_back("isready");
@@ -160,7 +161,8 @@ TEST(UciProtocol, SetoptionMatchesNamesInAnyCaseAndKeepsBlanksInValues) {
   expected[4] = "option name Search Depth type spin default 7 min 0 max 20";
   expected[7] = "option name BookFile type string default my books/main book.bin";
   expected[10] =
-      "option name NullMove Pruning type combo default Fail High var Always var Fail High var Never";
+      "option name NullMove Pruning type combo default Fail High var Always var Fail High var "
+      "Never";
   expected[50] = "option name Contempt Factor type spin default  min -1000 max 1000";
   EXPECT_EQ(output, expected);
 }
@@ -190,7 +192,7 @@ TEST(UciProtocol, VeryLongOptionValueIsEchoedWhole) {
 }
 
 // The diagram, FEN and key printed by "d".
-static Lines display(const Lines& diagram, const std::string& fen, const std::string& key) {
+static Lines display(const Lines &diagram, const std::string &fen, const std::string &key) {
   Lines lines = diagram;
   lines.push_back("Fen: " + fen);
   lines.push_back("Key: " + key);
@@ -210,7 +212,7 @@ TEST(UciProtocol, DisplayShowsTheStartPositionBeforeAnyPositionCommand) {
 }
 
 TEST(UciProtocol, PositionLinesWithoutFenGiveTheStartPosition) {
-  for (const char* line : {"position startpos", "position startpos moves", "position fen",
+  for (const char *line : {"position startpos", "position startpos moves", "position fen",
                            "position anything at all"}) {
     Engine engine;
     EXPECT_EQ(engine.session({"position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1", line, "d"}),
@@ -221,9 +223,9 @@ TEST(UciProtocol, PositionLinesWithoutFenGiveTheStartPosition) {
 
 TEST(UciProtocol, DisplayShowsFenAndKeyOfTheCurrentPosition) {
   const struct {
-    const char* fen;      // as sent
-    const char* written;  // as written back: the fullmove number is always 1
-    const char* key;
+    const char *fen;      // as sent
+    const char *written;  // as written back: the fullmove number is always 1
+    const char *key;
   } cases[] = {
       {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
        "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", "823C9B50FD114196"},
@@ -242,7 +244,7 @@ TEST(UciProtocol, DisplayShowsFenAndKeyOfTheCurrentPosition) {
       {"rnbqkbnr/p1pppppp/8/8/P6P/R1p5/1P1PPPP1/1NBQKBNR b Kkq - 1 4",
        "rnbqkbnr/p1pppppp/8/8/P6P/R1p5/1P1PPPP1/1NBQKBNR b Kkq - 1 1", "5C3F9B829B279560"},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     Engine engine;
     const Lines output = engine.session({std::string("position fen ") + c.fen, "d"});
     ASSERT_EQ(output.size(), 10u) << c.fen;
@@ -275,8 +277,8 @@ TEST(UciProtocol, PositionFenEndsBeforeTheMoveList) {
 
 TEST(UciProtocol, BadFenEndsTheEngineWithTheMessageAndStatusOne) {
   const struct {
-    const char* fen;
-    const char* message;
+    const char *fen;
+    const char *message;
   } cases[] = {
       {"9/8/8/8/8/8/8/8 w - - 0 1", "board_from_fen(): bad FEN (pos=0)\n"},
       {"4k3/8/8/8/8/8/8/4K3 x - - 0 1", "board_from_fen(): bad FEN (pos=20)\n"},
@@ -284,7 +286,7 @@ TEST(UciProtocol, BadFenEndsTheEngineWithTheMessageAndStatusOne) {
       {"8/8/8/8/8/8/8/8 w - - 0 1", "board_init_list(): illegal position\n"},
       {"4k3/8/8/8/8/8/8/r3K3 b - - 0 1", "board_init_list(): illegal position\n"},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     Engine engine;
     engine.send(std::string("position fen ") + c.fen);
     engine.send("isready");
@@ -317,7 +319,7 @@ TEST(UciProtocol, HashSizeAppliesAtInitialisationAndLaterChangesFromFourUp) {
   const long before = resident_megabytes(engine.pid());
   EXPECT_LT(before, 128);
 
-  const auto resident_after = [&](const std::string& command) {
+  const auto resident_after = [&](const std::string &command) {
     engine.send(command);
     engine.send("isready");
     EXPECT_EQ(engine.read_line(), "readyok") << command;

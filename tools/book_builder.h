@@ -20,18 +20,18 @@ constexpr int LossPoints = 1;
 constexpr int BuilderMaxPly = 1000;  // longest line a book may record
 
 struct builder_stats_t {
-    uint64_t points = 0;
-    uint64_t games = 0;
+  uint64_t points = 0;
+  uint64_t games = 0;
 };
 
 struct book_builder_t {
-    int max_ply = 40;   // plies taken from each game
-    int min_games = 1;  // a move enters the book when played in at least this many games
-    int64_t games_read = 0;
-    int64_t games_skipped = 0;
-    int64_t positions = 0;  // positions recorded, one per ply taken
-    // (position key, book move code) -> what the games did with it
-    std::unordered_map<uint64_t, std::unordered_map<uint16_t, builder_stats_t>> moves;
+  int max_ply = 40;   // plies taken from each game
+  int min_games = 1;  // a move enters the book when played in at least this many games
+  int64_t games_read = 0;
+  int64_t games_skipped = 0;
+  int64_t positions = 0;  // positions recorded, one per ply taken
+  // (position key, book move code) -> what the games did with it
+  std::unordered_map<uint64_t, std::unordered_map<uint16_t, builder_stats_t>> moves;
 };
 
 // Book move code of an engine move: the squares, plus the promotion piece in bits

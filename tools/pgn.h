@@ -13,19 +13,19 @@
 #include <vector>
 
 struct pgn_game_t {
-    int number = 0;                                         // 1-based position in its file
-    std::vector<std::pair<std::string, std::string>> tags;  // in file order
-    std::vector<std::string> moves;                         // main-line move tokens
-    // "1-0", "0-1", "1/2-1/2" or "*" (unknown): the termination token when it tells the
-    // result, else the "Result" tag, else "*"
-    std::string result;
+  int number = 0;                                         // 1-based position in its file
+  std::vector<std::pair<std::string, std::string>> tags;  // in file order
+  std::vector<std::string> moves;                         // main-line move tokens
+  // "1-0", "0-1", "1/2-1/2" or "*" (unknown): the termination token when it tells the
+  // result, else the "Result" tag, else "*"
+  std::string result;
 };
 
 struct pgn_reader_t {
-    std::FILE *file = nullptr;
-    int games_read = 0;
-    int pushed = EOF;        // one character handed back by the tokenizer
-    bool line_start = true;  // the next character read is the first of its line
+  std::FILE *file = nullptr;
+  int games_read = 0;
+  int pushed = EOF;        // one character handed back by the tokenizer
+  bool line_start = true;  // the next character read is the first of its line
 };
 
 // Starts reading games from an open file (not owned by the reader).

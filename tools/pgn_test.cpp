@@ -9,28 +9,28 @@
 namespace {
 
 std::vector<pgn_game_t> read_games(const std::string &text) {
-    std::FILE *file = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
-    EXPECT_NE(file, nullptr);
-    std::vector<pgn_game_t> games;
-    pgn_reader_t reader;
-    pgn_open(reader, file);
-    pgn_game_t game;
-    while (pgn_next_game(reader, game)) games.push_back(game);
-    std::fclose(file);
-    return games;
+  std::FILE *file = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+  EXPECT_NE(file, nullptr);
+  std::vector<pgn_game_t> games;
+  pgn_reader_t reader;
+  pgn_open(reader, file);
+  pgn_game_t game;
+  while (pgn_next_game(reader, game)) games.push_back(game);
+  std::fclose(file);
+  return games;
 }
 
 std::string joined(const std::vector<std::string> &moves) {
-    std::string text;
-    for (const std::string &move : moves) text += (text.empty() ? "" : " ") + move;
-    return text;
+  std::string text;
+  for (const std::string &move : moves) text += (text.empty() ? "" : " ") + move;
+  return text;
 }
 
 struct MoveTextCase {
-    const char *what;
-    const char *pgn;
-    const char *moves;   // expected main line
-    const char *result;  // expected result
+  const char *what;
+  const char *pgn;
+  const char *moves;   // expected main line
+  const char *result;  // expected result
 };
 
 const MoveTextCase MoveTextCases[] = {
@@ -52,37 +52,37 @@ const MoveTextCase MoveTextCases[] = {
 }  // namespace
 
 TEST(PgnReader, ReadsMainLineAndResult) {
-    for (const MoveTextCase &c : MoveTextCases) {
-        std::vector<pgn_game_t> games = read_games(c.pgn);
-        ASSERT_EQ(games.size(), 1u) << c.what;
-        EXPECT_EQ(joined(games[0].moves), c.moves) << c.what;
-        EXPECT_EQ(games[0].result, c.result) << c.what;
-    }
+  for (const MoveTextCase &c : MoveTextCases) {
+    std::vector<pgn_game_t> games = read_games(c.pgn);
+    ASSERT_EQ(games.size(), 1u) << c.what;
+    EXPECT_EQ(joined(games[0].moves), c.moves) << c.what;
+    EXPECT_EQ(games[0].result, c.result) << c.what;
+  }
 }
 
 TEST(PgnReader, SeparatesGamesWithAndWithoutTagsOrResults) {
-    const std::string text =
-        "{file comment before any game}\n"
-        "[Event \"first\"]\n[White \"A \\\"quoted\\\" name\"]\n\n1. e4 e5 *\n\n"
-        "1. d4 d5 1-0\n"                                  // no tags
-        "[Event \"third\"]\n1. c4\n"                      // no result: ends at the next tag section
-        "[Event \"fourth\"]\n[Result \"1-0\"]\n\n1-0\n";  // no moves at all
-    std::vector<pgn_game_t> games = read_games(text);
-    ASSERT_EQ(games.size(), 4u);
-    EXPECT_EQ(games[0].number, 1);
-    EXPECT_EQ(*pgn_tag(games[0], "Event"), "first");
-    EXPECT_EQ(*pgn_tag(games[0], "White"), "A \"quoted\" name");
-    EXPECT_EQ(joined(games[1].moves), "d4 d5");
-    EXPECT_TRUE(games[1].tags.empty());
-    EXPECT_EQ(joined(games[2].moves), "c4");
-    EXPECT_EQ(*pgn_tag(games[2], "Event"), "third");
-    EXPECT_EQ(games[3].number, 4);
-    EXPECT_TRUE(games[3].moves.empty());
-    EXPECT_EQ(games[3].result, "1-0");
-    EXPECT_EQ(pgn_tag(games[3], "Site"), nullptr);
+  const std::string text =
+      "{file comment before any game}\n"
+      "[Event \"first\"]\n[White \"A \\\"quoted\\\" name\"]\n\n1. e4 e5 *\n\n"
+      "1. d4 d5 1-0\n"                                  // no tags
+      "[Event \"third\"]\n1. c4\n"                      // no result: ends at the next tag section
+      "[Event \"fourth\"]\n[Result \"1-0\"]\n\n1-0\n";  // no moves at all
+  std::vector<pgn_game_t> games = read_games(text);
+  ASSERT_EQ(games.size(), 4u);
+  EXPECT_EQ(games[0].number, 1);
+  EXPECT_EQ(*pgn_tag(games[0], "Event"), "first");
+  EXPECT_EQ(*pgn_tag(games[0], "White"), "A \"quoted\" name");
+  EXPECT_EQ(joined(games[1].moves), "d4 d5");
+  EXPECT_TRUE(games[1].tags.empty());
+  EXPECT_EQ(joined(games[2].moves), "c4");
+  EXPECT_EQ(*pgn_tag(games[2], "Event"), "third");
+  EXPECT_EQ(games[3].number, 4);
+  EXPECT_TRUE(games[3].moves.empty());
+  EXPECT_EQ(games[3].result, "1-0");
+  EXPECT_EQ(pgn_tag(games[3], "Site"), nullptr);
 }
 
 TEST(PgnReader, EmptyOrCommentOnlyFileHoldsNoGame) {
-    EXPECT_TRUE(read_games("").empty());
-    EXPECT_TRUE(read_games("  \n{just a comment}\n; and a line comment\n").empty());
+  EXPECT_TRUE(read_games("").empty());
+  EXPECT_TRUE(read_games("  \n{just a comment}\n; and a line comment\n").empty());
 }

@@ -9,9 +9,9 @@
 namespace {
 
 struct SanCase {
-    const char *fen;
-    const char *san;
-    const char *expected;  // UCI text, or "none" for NoMove
+  const char *fen;
+  const char *san;
+  const char *expected;  // UCI text, or "none" for NoMove
 };
 
 const char *const Start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
@@ -69,13 +69,13 @@ const SanCase SanCases[] = {
 }  // namespace
 
 TEST(SanReader, NamesExactlyOneLegalMove) {
-    tables_init();
-    for (const SanCase &c : SanCases) {
-        board_t board;
-        board_from_fen(&board, c.fen);
-        const int move = san_to_move(c.san, &board);
-        char text[8] = "none";
-        if (move != NoMove) move_to_string(move, text, sizeof text);
-        EXPECT_STREQ(text, c.expected) << c.fen << " : " << c.san;
-    }
+  tables_init();
+  for (const SanCase &c : SanCases) {
+    board_t board;
+    board_from_fen(&board, c.fen);
+    const int move = san_to_move(c.san, &board);
+    char text[8] = "none";
+    if (move != NoMove) move_to_string(move, text, sizeof text);
+    EXPECT_STREQ(text, c.expected) << c.fen << " : " << c.san;
+  }
 }

@@ -2,15 +2,18 @@
 
 #include <cstring>
 
-bool fuzz_board_matches_rebuild(const board_t& board) {
+bool fuzz_board_matches_rebuild(const board_t &board) {
   static board_t rebuilt;
   board_copy(&rebuilt, &board);
   board_init_list(&rebuilt);
   return std::memcmp(rebuilt.material_sum, board.material_sum, sizeof board.material_sum) == 0 &&
          std::memcmp(rebuilt.piece12_count, board.piece12_count, sizeof board.piece12_count) == 0 &&
-         std::memcmp(rebuilt.pawn_file_bits, board.pawn_file_bits, sizeof board.pawn_file_bits) == 0 &&
-         rebuilt.piece_count[0] == board.piece_count[0] && rebuilt.piece_count[1] == board.piece_count[1] &&
-         rebuilt.pawn_count[0] == board.pawn_count[0] && rebuilt.pawn_count[1] == board.pawn_count[1] &&
+         std::memcmp(rebuilt.pawn_file_bits, board.pawn_file_bits, sizeof board.pawn_file_bits) ==
+             0 &&
+         rebuilt.piece_count[0] == board.piece_count[0] &&
+         rebuilt.piece_count[1] == board.piece_count[1] &&
+         rebuilt.pawn_count[0] == board.pawn_count[0] &&
+         rebuilt.pawn_count[1] == board.pawn_count[1] &&
          rebuilt.total_pieces == board.total_pieces && rebuilt.pst_opening == board.pst_opening &&
          rebuilt.pst_endgame == board.pst_endgame && rebuilt.position_key == board.position_key &&
          rebuilt.pawn_structure_key == board.pawn_structure_key &&

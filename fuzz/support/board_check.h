@@ -5,4 +5,4 @@
 
 // Every derived field (counts, pawn file sets, material and piece-square sums, the three keys)
 // agrees with a rebuild from the cells and state fields.
-bool fuzz_board_matches_rebuild(const board_t& board);
+bool fuzz_board_matches_rebuild(const board_t &board);

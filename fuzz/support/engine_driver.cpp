@@ -10,9 +10,9 @@
 
 #include "interface/book.h"
 #include "interface/option.h"
+#include "interface/startup.h"
 #include "interface/uci.h"
 #include "interface/util.h"
-#include "interface/startup.h"
 #include "movegen/attack.h"
 #include "movegen/move_do.h"
 #include "position/hash.h"
@@ -82,24 +82,26 @@ void fuzz_engine_reset() {
   // The transposition table is emptied for every input, so that runs repeat exactly; it is
   // re-allocated only when the last input changed its size.
   const bool resize = option_get_int("Hash") != HashSize;
-  for (option_entry* row = OptionTable; row->name != nullptr; row++) option_set(row->name, row->default_text);
+  for (option_entry *row = OptionTable; row->name != nullptr; row++)
+    option_set(row->name, row->default_text);
   option_set("Hash", std::to_string(HashSize).c_str());
-  fuzz_engine_run(std::string(resize ? "setoption name Hash value " + std::to_string(HashSize) : "ucinewgame") +
-                  "\nposition startpos\n");
+  fuzz_engine_run(
+      std::string(resize ? "setoption name Hash value " + std::to_string(HashSize) : "ucinewgame") +
+      "\nposition startpos\n");
 }
 
 // The command word as the dispatcher sees it: up to the first NUL, without a final CR.
-static std::string command_view(const std::string& line) {
+static std::string command_view(const std::string &line) {
   std::string view = line.substr(0, line.find('\0'));
   if (!view.empty() && view.back() == '\r') view.pop_back();
   return view;
 }
 
-static bool starts_with(const std::string& text, const char prefix[]) {
+static bool starts_with(const std::string &text, const char prefix[]) {
   return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-static bool contains_nocase(const std::string& text, const char word[]) {
+static bool contains_nocase(const std::string &text, const char word[]) {
   const size_t n = std::strlen(word);
   for (size_t i = 0; i + n <= text.size(); i++) {
     size_t k = 0;
@@ -109,7 +111,7 @@ static bool contains_nocase(const std::string& text, const char word[]) {
   return false;
 }
 
-static std::string bound_line(const std::string& line, int go_depth, int* go_lines) {
+static std::string bound_line(const std::string &line, int go_depth, int *go_lines) {
   const std::string view = command_view(line);
   if (starts_with(view, "quit") || starts_with(view, "bench")) return "";
   if (starts_with(view, "go ") && ++*go_lines > GoLinesMax) return "";
@@ -123,7 +125,8 @@ static std::string bound_line(const std::string& line, int go_depth, int* go_lin
     }
   }
   if (starts_with(view, "go ")) {
-    std::string session = "setoption name Search Depth value " + std::to_string(go_depth) + "\n" + line + "\n";
+    std::string session =
+        "setoption name Search Depth value " + std::to_string(go_depth) + "\n" + line + "\n";
     if (view.find("infinite") != std::string::npos || view.find("ponder") != std::string::npos) {
       session += "stop\n";
     }
@@ -132,7 +135,7 @@ static std::string bound_line(const std::string& line, int go_depth, int* go_lin
   return line + "\n";
 }
 
-std::string fuzz_engine_bound(const std::string& text, int go_depth) {
+std::string fuzz_engine_bound(const std::string &text, int go_depth) {
   std::string session;
   int go_lines = 0;
   size_t start = 0;
@@ -145,7 +148,7 @@ std::string fuzz_engine_bound(const std::string& text, int go_depth) {
   return session;
 }
 
-bool fuzz_engine_run(const std::string& text) {
+bool fuzz_engine_run(const std::string &text) {
   std::string input = text.substr(0, InputMax);
   if (input.empty() || input.back() != '\n') input += '\n';
   for (size_t written = 0; written < input.size();) {
@@ -155,7 +158,7 @@ bool fuzz_engine_run(const std::string& text) {
   }
   try {
     while (input_waiting()) dispatch_command();
-  } catch (const my_fatal_error_t&) {
+  } catch (const my_fatal_error_t &) {
     input_drain();
     return false;
   }

@@ -16,8 +16,8 @@ void fuzz_engine_reset();
 // and "bench" lines are dropped, "perft" depths are capped, the first few "go" lines run to
 // go_depth at most (a pondering or infinite one followed by "stop") and the others are dropped,
 // and the hash size stays small.
-std::string fuzz_engine_bound(const std::string& text, int go_depth);
+std::string fuzz_engine_bound(const std::string &text, int go_depth);
 // Writes the lines (a final newline is added when missing) to the engine's input and dispatches
 // commands until the input is used up. False when a fatal error ended the session early; the
 // rest of the input is then discarded, as the real process would have ended there.
-bool fuzz_engine_run(const std::string& text);
+bool fuzz_engine_run(const std::string &text);

@@ -52,9 +52,17 @@ struct config_t {
   double slack = 5.0;  // seconds past the clock before a silent engine counts as stalled
 };
 
-enum fault_t { FaultNone, FaultCrash, FaultIllegal, FaultForfeit, FaultStall, FaultProtocol, FaultCount };
-const char* const FaultNames[FaultCount] = {"none", "crash", "illegal move", "time forfeit", "stall",
-                                            "protocol error"};
+enum fault_t {
+  FaultNone,
+  FaultCrash,
+  FaultIllegal,
+  FaultForfeit,
+  FaultStall,
+  FaultProtocol,
+  FaultCount
+};
+const char *const FaultNames[FaultCount] = {"none",         "crash", "illegal move",
+                                            "time forfeit", "stall", "protocol error"};
 
 struct tally_t {
   int games = 0;
@@ -74,7 +82,7 @@ double now_seconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-std::vector<std::string> split_words(const std::string& line) {
+std::vector<std::string> split_words(const std::string &line) {
   std::istringstream in(line);
   std::vector<std::string> words;
   for (std::string word; in >> word;) words.push_back(word);
@@ -82,7 +90,7 @@ std::vector<std::string> split_words(const std::string& line) {
 }
 
 // The legal move of the board written as text, or NoMove.
-int legal_move_from_text(board_t* board, const std::string& text) {
+int legal_move_from_text(board_t *board, const std::string &text) {
   list_t list;
   gen_legal_moves(&list, board);
   for (int i = 0; i < list.count; i++) {
@@ -96,37 +104,37 @@ int legal_move_from_text(board_t* board, const std::string& text) {
 // One engine process and what the referee knows about it.
 struct player_t {
   std::unique_ptr<EngineProcess> process;
-  double clock = 0.0;           // seconds left
-  bool pondering = false;       // a "go ponder" is running
-  std::string ponder_move;      // the opponent's move it ponders on
-  board_t search_board;         // the position of its current search, for the pv check
-  std::string fault_detail;     // what went wrong, for the report
+  double clock = 0.0;        // seconds left
+  bool pondering = false;    // a "go ponder" is running
+  std::string ponder_move;   // the opponent's move it ponders on
+  board_t search_board;      // the position of its current search, for the pv check
+  std::string fault_detail;  // what went wrong, for the report
 };
 
 class referee_t {
-public:
-  explicit referee_t(const config_t& config) : config_(config) {}
+ public:
+  explicit referee_t(const config_t &config) : config_(config) {}
 
-  void run(const std::vector<std::string>& openings);
-  const tally_t& tally() const { return tally_; }
+  void run(const std::vector<std::string> &openings);
+  const tally_t &tally() const { return tally_; }
 
-private:
-  bool start_player(player_t& player);
-  fault_t read_bestmove(player_t& player, double deadline, std::string* best, std::string* ponder,
-                        player_t* other);
-  fault_t drain(player_t& player, bool bestmove_allowed);
-  fault_t check_line(player_t& player, const std::string& line);
-  fault_t end_ponder(player_t& player);
-  fault_t silent_fault(player_t& player);
-  std::string go_line(const player_t& white, const player_t& black, bool ponder) const;
-  std::string position_line(const std::vector<std::string>& moves, const std::string& extra) const;
-  void play_game(int index, const std::string& opening);
-  bool game_is_drawn(const board_t& board, const std::vector<uint64_t>& keys, int plies) const;
+ private:
+  bool start_player(player_t &player);
+  fault_t read_bestmove(player_t &player, double deadline, std::string *best, std::string *ponder,
+                        player_t *other);
+  fault_t drain(player_t &player, bool bestmove_allowed);
+  fault_t check_line(player_t &player, const std::string &line);
+  fault_t end_ponder(player_t &player);
+  fault_t silent_fault(player_t &player);
+  std::string go_line(const player_t &white, const player_t &black, bool ponder) const;
+  std::string position_line(const std::vector<std::string> &moves, const std::string &extra) const;
+  void play_game(int index, const std::string &opening);
+  bool game_is_drawn(const board_t &board, const std::vector<uint64_t> &keys, int plies) const;
   // Quits the engine; an exit other than status 0 without errors counts as a crash.
-  void stop_player(player_t& player, bool count_faults);
+  void stop_player(player_t &player, bool count_faults);
 
   // Marks the player at fault and returns the fault.
-  fault_t blame(player_t& player, fault_t fault, const std::string& detail) {
+  fault_t blame(player_t &player, fault_t fault, const std::string &detail) {
     culprit_ = &player;
     player.fault_detail = detail;
     return fault;
@@ -134,15 +142,15 @@ private:
 
   config_t config_;
   tally_t tally_;
-  player_t* culprit_ = nullptr;
+  player_t *culprit_ = nullptr;
   player_t players_[2];
   std::string fen_;
 };
 
-bool referee_t::start_player(player_t& player) {
+bool referee_t::start_player(player_t &player) {
   player = player_t{};
   player.process = std::make_unique<EngineProcess>(config_.engine.c_str());
-  EngineProcess& engine = *player.process;
+  EngineProcess &engine = *player.process;
   engine.send("uci");
   if (!engine.wait_for("uciok")) return false;
   engine.send("setoption name Hash value " + std::to_string(config_.hash));
@@ -153,17 +161,18 @@ bool referee_t::start_player(player_t& player) {
 }
 
 // A player that went silent: ended (crash) or still running (stall).
-fault_t referee_t::silent_fault(player_t& player) {
+fault_t referee_t::silent_fault(player_t &player) {
   const int status = player.process->wait_exit(0.5);
   if (status >= 0) {
-    return blame(player, FaultCrash,
-                 "engine ended with status " + std::to_string(status) + ": " + player.process->error_text());
+    return blame(
+        player, FaultCrash,
+        "engine ended with status " + std::to_string(status) + ": " + player.process->error_text());
   }
   return blame(player, FaultStall, "no answer in time");
 }
 
 // Checks one output line of a searching engine: the moves of a pv must be legal in turn.
-fault_t referee_t::check_line(player_t& player, const std::string& line) {
+fault_t referee_t::check_line(player_t &player, const std::string &line) {
   const std::vector<std::string> words = split_words(line);
   if (words.empty() || words[0] != "info") return FaultNone;
   size_t i = 1;
@@ -173,7 +182,8 @@ fault_t referee_t::check_line(player_t& player, const std::string& line) {
   board_copy(&board, &player.search_board);
   for (i++; i < words.size(); i++) {
     const int move = legal_move_from_text(&board, words[i]);
-    if (move == NoMove) return blame(player, FaultProtocol, "illegal pv move " + words[i] + " in: " + line);
+    if (move == NoMove)
+      return blame(player, FaultProtocol, "illegal pv move " + words[i] + " in: " + line);
     undo_t undo;
     move_do(&board, move, &undo);
   }
@@ -181,7 +191,7 @@ fault_t referee_t::check_line(player_t& player, const std::string& line) {
 }
 
 // Reads whatever the player has written so far without waiting.
-fault_t referee_t::drain(player_t& player, bool bestmove_allowed) {
+fault_t referee_t::drain(player_t &player, bool bestmove_allowed) {
   while (auto line = player.process->read_line(0.0)) {
     if (!bestmove_allowed && line->starts_with("bestmove")) {
       return blame(player, FaultProtocol, "best move nobody asked for: " + *line);
@@ -193,8 +203,8 @@ fault_t referee_t::drain(player_t& player, bool bestmove_allowed) {
 }
 
 // Waits for the player's best move, keeping the other player's pipe drained meanwhile.
-fault_t referee_t::read_bestmove(player_t& player, double deadline, std::string* best, std::string* ponder,
-                                 player_t* other) {
+fault_t referee_t::read_bestmove(player_t &player, double deadline, std::string *best,
+                                 std::string *ponder, player_t *other) {
   for (;;) {
     if (other != nullptr && other->pondering) {
       const fault_t fault = drain(*other, false);
@@ -216,7 +226,7 @@ fault_t referee_t::read_bestmove(player_t& player, double deadline, std::string*
 }
 
 // Ends a ponder search that is no longer wanted; its best move must come at once.
-fault_t referee_t::end_ponder(player_t& player) {
+fault_t referee_t::end_ponder(player_t &player) {
   if (!player.pondering) return FaultNone;
   player.pondering = false;
   const double start = now_seconds();
@@ -227,23 +237,27 @@ fault_t referee_t::end_ponder(player_t& player) {
   return fault;
 }
 
-std::string referee_t::go_line(const player_t& white, const player_t& black, bool ponder) const {
-  const auto ms = [](double seconds) { return std::to_string(seconds > 0 ? long(seconds * 1000.0) : 0L); };
+std::string referee_t::go_line(const player_t &white, const player_t &black, bool ponder) const {
+  const auto ms = [](double seconds) {
+    return std::to_string(seconds > 0 ? long(seconds * 1000.0) : 0L);
+  };
   std::string line = ponder ? "go ponder" : "go";
   line += " wtime " + ms(white.clock) + " btime " + ms(black.clock);
   line += " winc " + std::to_string(config_.inc_ms) + " binc " + std::to_string(config_.inc_ms);
   return line;
 }
 
-std::string referee_t::position_line(const std::vector<std::string>& moves, const std::string& extra) const {
+std::string referee_t::position_line(const std::vector<std::string> &moves,
+                                     const std::string &extra) const {
   std::string line = "position fen " + fen_;
   if (!moves.empty() || !extra.empty()) line += " moves";
-  for (const std::string& move : moves) line += " " + move;
+  for (const std::string &move : moves) line += " " + move;
   if (!extra.empty()) line += " " + extra;
   return line;
 }
 
-bool referee_t::game_is_drawn(const board_t& board, const std::vector<uint64_t>& keys, int plies) const {
+bool referee_t::game_is_drawn(const board_t &board, const std::vector<uint64_t> &keys,
+                              int plies) const {
   if (board.reversible_plies >= 100 || plies >= config_.max_plies) return true;
   int seen = 0;
   for (uint64_t key : keys) seen += key == board.position_key;
@@ -251,11 +265,12 @@ bool referee_t::game_is_drawn(const board_t& board, const std::vector<uint64_t>&
   // Bare kings, or a single minor piece against a bare king.
   const int pawns = board.pawn_count[WhiteSide] + board.pawn_count[BlackSide];
   const int pieces = board.piece_count[WhiteSide] + board.piece_count[BlackSide] - 2;
-  const int minors = board.piece12_count[2] + board.piece12_count[3] + board.piece12_count[4] + board.piece12_count[5];
+  const int minors = board.piece12_count[2] + board.piece12_count[3] + board.piece12_count[4] +
+                     board.piece12_count[5];
   return pawns == 0 && (pieces == 0 || (pieces == 1 && minors == 1));
 }
 
-void referee_t::stop_player(player_t& player, bool count_faults) {
+void referee_t::stop_player(player_t &player, bool count_faults) {
   if (!player.process) return;
   player.process->send("quit");
   const int status = player.process->wait_exit(config_.slack);
@@ -267,13 +282,13 @@ void referee_t::stop_player(player_t& player, bool count_faults) {
   player.process.reset();
 }
 
-void referee_t::play_game(int index, const std::string& opening) {
+void referee_t::play_game(int index, const std::string &opening) {
   fen_ = opening;
   board_t board;
   board_from_fen(&board, fen_.c_str());
   const int white_engine = index % 2;  // the engine playing White
-  player_t* by_colour[2] = {&players_[white_engine], &players_[white_engine ^ 1]};
-  for (player_t& player : players_) {
+  player_t *by_colour[2] = {&players_[white_engine], &players_[white_engine ^ 1]};
+  for (player_t &player : players_) {
     player.process->send("ucinewgame");
     player.process->send("isready");
     if (!player.process->wait_for("readyok", config_.slack)) {
@@ -306,8 +321,8 @@ void referee_t::play_game(int index, const std::string& opening) {
       break;
     }
     const int colour = board.side_to_move;
-    player_t& mover = *by_colour[colour];
-    player_t& other = *by_colour[colour ^ 1];
+    player_t &mover = *by_colour[colour];
+    player_t &other = *by_colour[colour ^ 1];
 
     double start = now_seconds();
     if (mover.pondering && mover.ponder_move == moves.back()) {
@@ -338,7 +353,8 @@ void referee_t::play_game(int index, const std::string& opening) {
     mover.clock += config_.inc_ms / 1000.0;
     const int move = legal_move_from_text(&board, best);
     if (move == NoMove) {
-      fault = blame(mover, FaultIllegal, "illegal best move '" + best + "' after: " + position_line(moves, ""));
+      fault = blame(mover, FaultIllegal,
+                    "illegal best move '" + best + "' after: " + position_line(moves, ""));
       break;
     }
     undo_t undo;
@@ -349,7 +365,8 @@ void referee_t::play_game(int index, const std::string& opening) {
 
     const int ponder_move = ponder.empty() ? NoMove : legal_move_from_text(&board, ponder);
     if (!ponder.empty() && ponder_move == NoMove) {
-      fault = blame(mover, FaultIllegal, "illegal ponder move '" + ponder + "' after: " + position_line(moves, ""));
+      fault = blame(mover, FaultIllegal,
+                    "illegal ponder move '" + ponder + "' after: " + position_line(moves, ""));
       break;
     }
     if (config_.ponder && ponder_move != NoMove) {
@@ -362,7 +379,7 @@ void referee_t::play_game(int index, const std::string& opening) {
       mover.ponder_move = ponder;
     }
   }
-  for (player_t& player : players_) {
+  for (player_t &player : players_) {
     const fault_t ended = end_ponder(player);
     if (fault == FaultNone) fault = ended;
   }
@@ -373,36 +390,36 @@ void referee_t::play_game(int index, const std::string& opening) {
     loser = culprit_ == by_colour[WhiteSide] ? WhiteSide : BlackSide;
     reason = std::string(FaultNames[fault]) + ": " + culprit_->fault_detail;
   }
-  const char* result = loser < 0 ? "1/2-1/2" : loser == WhiteSide ? "0-1" : "1-0";
+  const char *result = loser < 0 ? "1/2-1/2" : loser == WhiteSide ? "0-1" : "1-0";
   if (loser < 0) {
     tally_.draws++;
   } else {
     tally_.wins[white_engine ^ (loser == WhiteSide ? 1 : 0)]++;
   }
-  std::printf("game %d (opening %d): %s %s, %zu plies\n", index + 1, config_.first + index / 2, result,
-              reason.c_str(), moves.size());
+  std::printf("game %d (opening %d): %s %s, %zu plies\n", index + 1, config_.first + index / 2,
+              result, reason.c_str(), moves.size());
   std::fflush(stdout);
   if (fault != FaultNone) {
     std::fprintf(stderr, "game %d fault, moves: %s\n", index + 1, position_line(moves, "").c_str());
     // A faulty engine is replaced for the next game.
-    for (player_t& player : players_) {
+    for (player_t &player : players_) {
       stop_player(player, &player != culprit_);
       if (!start_player(player)) throw std::runtime_error("engine does not start");
     }
   }
 }
 
-void referee_t::run(const std::vector<std::string>& openings) {
-  for (player_t& player : players_) {
+void referee_t::run(const std::vector<std::string> &openings) {
+  for (player_t &player : players_) {
     if (!start_player(player)) throw std::runtime_error("engine does not start");
   }
   for (int game = 0; game < config_.games; game++) {
     play_game(game, openings[size_t(config_.first + game / 2) % openings.size()]);
   }
-  for (player_t& player : players_) stop_player(player, true);
+  for (player_t &player : players_) stop_player(player, true);
 }
 
-std::vector<std::string> read_openings(const std::string& path) {
+std::vector<std::string> read_openings(const std::string &path) {
   std::ifstream in(path);
   if (!in) throw std::runtime_error("cannot read " + path);
   std::vector<std::string> openings;
@@ -415,7 +432,7 @@ std::vector<std::string> read_openings(const std::string& path) {
   return openings;
 }
 
-config_t parse_arguments(int argc, char** argv) {
+config_t parse_arguments(int argc, char **argv) {
   config_t config;
   for (int i = 1; i < argc; i++) {
     const std::string name = argv[i];
@@ -434,7 +451,8 @@ config_t parse_arguments(int argc, char** argv) {
     } else if (name == "--tc") {
       const std::string tc = value();
       config.base_ms = std::stoi(tc);
-      config.inc_ms = tc.find('+') == std::string::npos ? 0 : std::stoi(tc.substr(tc.find('+') + 1));
+      config.inc_ms =
+          tc.find('+') == std::string::npos ? 0 : std::stoi(tc.substr(tc.find('+') + 1));
     } else if (name == "--ponder") {
       config.ponder = true;
     } else if (name == "--multipv") {
@@ -455,25 +473,26 @@ config_t parse_arguments(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   try {
     const config_t config = parse_arguments(argc, argv);
     startup_tables_init();
     referee_t referee(config);
     referee.run(read_openings(config.openings));
-    const tally_t& tally = referee.tally();
-    std::printf("games %d: engine 1 won %d, engine 2 won %d, drawn %d\n", tally.games, tally.wins[0], tally.wins[1],
-                tally.draws);
-    std::printf("moves %d, ponder hits %d, ponder misses %d\n", tally.moves, tally.ponder_hits, tally.ponder_misses);
-    std::printf("least time left after a move %.3f s, longest answer to stop %.3f s\n", tally.min_clock_left,
-                tally.max_stop_latency);
+    const tally_t &tally = referee.tally();
+    std::printf("games %d: engine 1 won %d, engine 2 won %d, drawn %d\n", tally.games,
+                tally.wins[0], tally.wins[1], tally.draws);
+    std::printf("moves %d, ponder hits %d, ponder misses %d\n", tally.moves, tally.ponder_hits,
+                tally.ponder_misses);
+    std::printf("least time left after a move %.3f s, longest answer to stop %.3f s\n",
+                tally.min_clock_left, tally.max_stop_latency);
     std::printf("crashes %d, illegal moves %d, time forfeits %d, stalls %d, protocol errors %d\n",
                 tally.faults[FaultCrash], tally.faults[FaultIllegal], tally.faults[FaultForfeit],
                 tally.faults[FaultStall], tally.faults[FaultProtocol]);
     int faults = 0;
     for (int fault = FaultCrash; fault < FaultCount; fault++) faults += tally.faults[fault];
     return faults == 0 ? 0 : 1;
-  } catch (const std::exception& error) {
+  } catch (const std::exception &error) {
     std::fprintf(stderr, "salvex-referee: %s\n", error.what());
     return 2;
   }

@@ -7,9 +7,9 @@
 #include <vector>
 
 struct crafted_entry_t {
-    uint64_t key;
-    uint16_t move;  // origin 64-index << 6 | destination 64-index, plus any high bits
-    uint16_t weight;
+  uint64_t key;
+  uint16_t move;  // origin 64-index << 6 | destination 64-index, plus any high bits
+  uint16_t weight;
 };
 
 // A fresh path in the scratch folder; name makes it readable in failure messages.

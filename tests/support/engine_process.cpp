@@ -1,16 +1,16 @@
 #include "tests/support/engine_process.h"
 
-#include <cerrno>
-#include <csignal>
-#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <stdexcept>
 
-extern char** environ;
+extern char **environ;
 
 static double now_seconds() {
   timespec ts{};
@@ -18,7 +18,7 @@ static double now_seconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-static void close_fd(int& fd) {
+static void close_fd(int &fd) {
   if (fd >= 0) close(fd);
   fd = -1;
 }
@@ -28,7 +28,7 @@ static void sleep_briefly() {
   nanosleep(&ts, nullptr);
 }
 
-EngineProcess::EngineProcess(const char* path) {
+EngineProcess::EngineProcess(const char *path) {
   // A write to an engine that has already exited must fail with EPIPE, not kill the tests.
   signal(SIGPIPE, SIG_IGN);
 
@@ -42,7 +42,7 @@ EngineProcess::EngineProcess(const char* path) {
   posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-  char* argv[] = {const_cast<char*>(path), nullptr};
+  char *argv[] = {const_cast<char *>(path), nullptr};
   const int rc = posix_spawn(&pid_, path, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
 
@@ -68,9 +68,9 @@ EngineProcess::~EngineProcess() {
   }
 }
 
-void EngineProcess::send(const std::string& line) { send_raw(line + "\n"); }
+void EngineProcess::send(const std::string &line) { send_raw(line + "\n"); }
 
-void EngineProcess::send_raw(const std::string& bytes) {
+void EngineProcess::send_raw(const std::string &bytes) {
   size_t done = 0;
   while (in_fd_ >= 0 && done < bytes.size()) {
     const ssize_t n = write(in_fd_, bytes.data() + done, bytes.size() - done);
@@ -84,8 +84,8 @@ void EngineProcess::send_raw(const std::string& bytes) {
 
 bool EngineProcess::pump(double deadline) {
   pollfd fds[2];
-  int* owners[2];
-  std::string* buffers[2];
+  int *owners[2];
+  std::string *buffers[2];
   nfds_t count = 0;
   if (out_fd_ >= 0) {
     fds[count] = {out_fd_, POLLIN, 0};
@@ -139,7 +139,7 @@ std::optional<std::string> EngineProcess::read_line(double timeout) {
   }
 }
 
-std::optional<std::string> EngineProcess::wait_for(const std::string& prefix, double timeout) {
+std::optional<std::string> EngineProcess::wait_for(const std::string &prefix, double timeout) {
   const double deadline = now_seconds() + timeout;
   while (auto line = read_line(deadline - now_seconds())) {
     if (line->starts_with(prefix)) return line;
@@ -147,7 +147,7 @@ std::optional<std::string> EngineProcess::wait_for(const std::string& prefix, do
   return std::nullopt;
 }
 
-std::vector<std::string> EngineProcess::read_until(const std::string& prefix, double timeout) {
+std::vector<std::string> EngineProcess::read_until(const std::string &prefix, double timeout) {
   const double deadline = now_seconds() + timeout;
   std::vector<std::string> lines;
   while (auto line = read_line(deadline - now_seconds())) {

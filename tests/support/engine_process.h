@@ -2,36 +2,36 @@
 // input, its standard output is read line by line with a timeout, its standard error is kept.
 #pragma once
 
+#include <sys/types.h>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 class EngineProcess {
-public:
+ public:
   // Generous enough for a sanitizer build on a loaded machine.
   static constexpr double DefaultTimeout = 10.0;
 
   // Starts the engine binary (by default the one under test) with no arguments.
-  explicit EngineProcess(const char* path = SALVEX_BINARY);
+  explicit EngineProcess(const char *path = SALVEX_BINARY);
   // Kills and reaps the engine if it is still running.
   ~EngineProcess();
-  EngineProcess(const EngineProcess&) = delete;
-  EngineProcess& operator=(const EngineProcess&) = delete;
+  EngineProcess(const EngineProcess &) = delete;
+  EngineProcess &operator=(const EngineProcess &) = delete;
 
   // Writes one line followed by a newline (a closed pipe is ignored: the reads will tell).
-  void send(const std::string& line);
+  void send(const std::string &line);
   // Writes raw bytes exactly as given, for line-ending tests.
-  void send_raw(const std::string& bytes);
+  void send_raw(const std::string &bytes);
 
   // The next output line without its newline; nothing on timeout or end of output.
   std::optional<std::string> read_line(double timeout = DefaultTimeout);
   // Reads lines until one starts with prefix and returns that line; nothing on timeout or end
   // of output. Lines read before it are dropped.
-  std::optional<std::string> wait_for(const std::string& prefix, double timeout = DefaultTimeout);
+  std::optional<std::string> wait_for(const std::string &prefix, double timeout = DefaultTimeout);
   // Every line up to and including the first that starts with prefix (the last line read when
   // none does before the timeout or the end of output).
-  std::vector<std::string> read_until(const std::string& prefix, double timeout = DefaultTimeout);
+  std::vector<std::string> read_until(const std::string &prefix, double timeout = DefaultTimeout);
   // Every remaining output line up to the end of output (the engine must be ending).
   std::vector<std::string> read_to_end(double timeout = DefaultTimeout);
 
@@ -45,7 +45,7 @@ public:
   // The engine's process id while it runs, -1 after its exit.
   pid_t pid() const { return pid_; }
 
-private:
+ private:
   // Moves available bytes from the pipes into the buffers, waiting at most until deadline.
   // False when the deadline passed with nothing new.
   bool pump(double deadline);

@@ -4,9 +4,9 @@
 #include "interface/startup.h"
 #include "tests/support/tables.h"
 
-void eval_tables_init(std::initializer_list<std::pair<const char*, const char*>> options) {
+void eval_tables_init(std::initializer_list<std::pair<const char *, const char *>> options) {
   tables_init();
   option_init();
-  for (const auto& [name, value] : options) option_set(name, value);
+  for (const auto &[name, value] : options) option_set(name, value);
   startup_eval_init();
 }

@@ -7,4 +7,4 @@
 // Start-up tables, every option at its default except the (name, value) pairs given, then the
 // pawn, material, piece-square and evaluation tables built from those options (the two hash
 // tables empty). Boards must be set up after this call: their piece-square sums come from it.
-void eval_tables_init(std::initializer_list<std::pair<const char*, const char*>> options = {});
+void eval_tables_init(std::initializer_list<std::pair<const char *, const char *>> options = {});

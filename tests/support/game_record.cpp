@@ -14,14 +14,14 @@ static std::string move_text(int move) {
   return move_to_string(move, text, sizeof text) ? std::string(text) : std::string();
 }
 
-GameRecord::GameRecord(const std::string& fen) : fen_(fen), board_(std::make_unique<board_t>()) {
+GameRecord::GameRecord(const std::string &fen) : fen_(fen), board_(std::make_unique<board_t>()) {
   tables_init();
   board_from_fen(board_.get(), fen == "startpos" ? StartFen : fen.c_str());
 }
 
 GameRecord::~GameRecord() = default;
 
-static std::vector<std::string> legal_texts(board_t* board) {
+static std::vector<std::string> legal_texts(board_t *board) {
   list_t list;
   gen_legal_moves(&list, board);
   std::vector<std::string> texts;
@@ -31,12 +31,12 @@ static std::vector<std::string> legal_texts(board_t* board) {
 
 std::vector<std::string> GameRecord::legal_moves() const { return legal_texts(board_.get()); }
 
-bool GameRecord::is_legal(const std::string& move) const {
+bool GameRecord::is_legal(const std::string &move) const {
   const std::vector<std::string> legal = legal_moves();
   return std::find(legal.begin(), legal.end(), move) != legal.end();
 }
 
-bool GameRecord::is_legal_reply(const std::string& move, const std::string& reply) const {
+bool GameRecord::is_legal_reply(const std::string &move, const std::string &reply) const {
   if (!is_legal(move)) return false;
   auto after = std::make_unique<board_t>();
   board_copy(after.get(), board_.get());
@@ -46,7 +46,7 @@ bool GameRecord::is_legal_reply(const std::string& move, const std::string& repl
   return std::find(legal.begin(), legal.end(), reply) != legal.end();
 }
 
-bool GameRecord::play(const std::string& move) {
+bool GameRecord::play(const std::string &move) {
   if (!is_legal(move)) return false;
   undo_t undo;
   move_do(board_.get(), move_from_string(move.c_str(), board_.get()), &undo);
@@ -57,14 +57,14 @@ bool GameRecord::play(const std::string& move) {
 std::string GameRecord::position_command() const {
   std::string command = fen_ == "startpos" ? "position startpos" : "position fen " + fen_;
   if (!moves_.empty()) command += " moves";
-  for (const std::string& move : moves_) command += " " + move;
+  for (const std::string &move : moves_) command += " " + move;
   return command;
 }
 
 bool GameRecord::white_to_move() const { return board_->side_to_move == WhiteSide; }
 
 // The same position for the third time, counting back through the reversible plies.
-static bool threefold(const board_t& board) {
+static bool threefold(const board_t &board) {
   int seen = 1;
   for (int i = 2; i <= board.reversible_plies && i <= board.key_stack_top; i += 2) {
     if (board.key_stack[board.key_stack_top - i] == board.position_key) seen++;
@@ -73,9 +73,10 @@ static bool threefold(const board_t& board) {
 }
 
 // Bare kings, or a king and one minor piece against a bare king.
-static bool insufficient_material(const board_t& board) {
+static bool insufficient_material(const board_t &board) {
   if (board.total_pieces == 2) return true;
-  if (board.total_pieces != 3 || board.pawn_count[WhiteSide] + board.pawn_count[BlackSide] != 0) return false;
+  if (board.total_pieces != 3 || board.pawn_count[WhiteSide] + board.pawn_count[BlackSide] != 0)
+    return false;
   const int colour = board.piece_count[WhiteSide] == 2 ? WhiteSide : BlackSide;
   const int piece = board.cells[board.piece_list[colour][1]];
   return piece_is_knight(piece) || piece_is_bishop(piece);

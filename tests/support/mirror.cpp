@@ -9,7 +9,7 @@ static char swap_case(char c) {
   return static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
 }
 
-std::string mirror_fen(const std::string& fen) {
+std::string mirror_fen(const std::string &fen) {
   std::istringstream in(fen);
   std::string placement, side, castle, ep, halfmove = "0", fullmove = "1";
   in >> placement >> side >> castle >> ep >> halfmove >> fullmove;

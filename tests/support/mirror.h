@@ -5,4 +5,4 @@
 
 // The FEN of the position flipped top to bottom with the colours swapped: side to move,
 // castling rights and en-passant square follow.
-std::string mirror_fen(const std::string& fen);
+std::string mirror_fen(const std::string &fen);

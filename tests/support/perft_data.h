@@ -6,8 +6,8 @@
 #include <vector>
 
 struct perft_case_t {
-    std::string fen;
-    std::vector<uint64_t> counts;  // counts[d - 1] = leaves at depth d
+  std::string fen;
+  std::vector<uint64_t> counts;  // counts[d - 1] = leaves at depth d
 };
 
 // Every position of the data file, in file order.

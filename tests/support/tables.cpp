@@ -5,6 +5,6 @@
 #include "interface/startup.h"
 
 void tables_init() {
-    static std::once_flag once;
-    std::call_once(once, startup_tables_init);
+  static std::once_flag once;
+  std::call_once(once, startup_tables_init);
 }

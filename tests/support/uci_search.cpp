@@ -9,9 +9,11 @@ static double seconds_since(SteadyClock::time_point start) {
   return std::chrono::duration<double>(SteadyClock::now() - start).count();
 }
 
-bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool starts_with(const std::string &text, const std::string &prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
 
-BestMoveLine parse_bestmove(const std::string& line) {
+BestMoveLine parse_bestmove(const std::string &line) {
   std::istringstream in(line);
   std::string word, move, ponder_word, ponder;
   BestMoveLine best;
@@ -21,7 +23,7 @@ BestMoveLine parse_bestmove(const std::string& line) {
   return best;
 }
 
-SearchOutput run_go(EngineProcess& engine, const std::string& go, double timeout) {
+SearchOutput run_go(EngineProcess &engine, const std::string &go, double timeout) {
   SearchOutput output;
   const SteadyClock::time_point start = SteadyClock::now();
   engine.send(go);
@@ -34,7 +36,7 @@ SearchOutput run_go(EngineProcess& engine, const std::string& go, double timeout
   return output;
 }
 
-std::vector<std::string> lines_during(EngineProcess& engine, double seconds) {
+std::vector<std::string> lines_during(EngineProcess &engine, double seconds) {
   std::vector<std::string> lines;
   const SteadyClock::time_point start = SteadyClock::now();
   for (double left = seconds; left > 0.0; left = seconds - seconds_since(start)) {
@@ -45,18 +47,18 @@ std::vector<std::string> lines_during(EngineProcess& engine, double seconds) {
   return lines;
 }
 
-std::vector<std::string> sync(EngineProcess& engine) {
+std::vector<std::string> sync(EngineProcess &engine) {
   engine.send("isready");
   return engine.read_until("readyok");
 }
 
-int count_prefix(const std::vector<std::string>& lines, const std::string& prefix) {
+int count_prefix(const std::vector<std::string> &lines, const std::string &prefix) {
   int count = 0;
-  for (const std::string& line : lines) count += starts_with(line, prefix);
+  for (const std::string &line : lines) count += starts_with(line, prefix);
   return count;
 }
 
-int info_int(const std::string& line, const std::string& key, int fallback) {
+int info_int(const std::string &line, const std::string &key, int fallback) {
   std::istringstream in(line);
   std::string word;
   while (in >> word) {

@@ -13,9 +13,9 @@ struct BestMoveLine {
   std::string ponder;
 };
 
-BestMoveLine parse_bestmove(const std::string& line);
+BestMoveLine parse_bestmove(const std::string &line);
 
-bool starts_with(const std::string& text, const std::string& prefix);
+bool starts_with(const std::string &text, const std::string &prefix);
 
 // The lines of a finished search and the time from sending go to reading bestmove.
 struct SearchOutput {
@@ -26,16 +26,17 @@ struct SearchOutput {
 };
 
 // Sends the go line and reads until the bestmove line (or the timeout).
-SearchOutput run_go(EngineProcess& engine, const std::string& go, double timeout = EngineProcess::DefaultTimeout);
+SearchOutput run_go(EngineProcess &engine, const std::string &go,
+                    double timeout = EngineProcess::DefaultTimeout);
 
 // Every line the engine prints during the next `seconds`.
-std::vector<std::string> lines_during(EngineProcess& engine, double seconds);
+std::vector<std::string> lines_during(EngineProcess &engine, double seconds);
 
 // Sends isready and reads up to readyok: the engine has handled everything sent before.
-std::vector<std::string> sync(EngineProcess& engine);
+std::vector<std::string> sync(EngineProcess &engine);
 
 // Counts the lines starting with prefix.
-int count_prefix(const std::vector<std::string>& lines, const std::string& prefix);
+int count_prefix(const std::vector<std::string> &lines, const std::string &prefix);
 
 // The integer after `key` in an info line (e.g. "depth"), or fallback when it has none.
-int info_int(const std::string& line, const std::string& key, int fallback = -1);
+int info_int(const std::string &line, const std::string &key, int fallback = -1);
