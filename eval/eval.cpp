@@ -15,13 +15,13 @@
 #include "eval/pst.h"
 #include "eval/weight.h"
 #include "interface/option.h"
-#include "movegen/attack.h"
+#include "movegen/see.h"
+#include "position/attack.h"
 #include "position/board.h"
 #include "position/piece.h"
 #include "position/rank_bits.h"
 #include "position/square.h"
 #include "position/value.h"
-#include "search/see.h"
 
 namespace {
 

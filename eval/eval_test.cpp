@@ -10,6 +10,7 @@
 #include "movegen/move_do.h"
 #include "movegen/move_legal.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "position/list.h"
 #include "position/value.h"
 #include "tests/support/eval_tables.h"

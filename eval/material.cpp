@@ -7,8 +7,8 @@
 
 #include "eval/weight.h"
 #include "interface/option.h"
-#include "interface/util.h"
 #include "position/board.h"
+#include "util/util.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "position/board.h"
+#include "position/fen.h"
 #include "tests/support/eval_tables.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include "eval/weight.h"
 #include "interface/option.h"
-#include "interface/util.h"
 #include "position/board.h"
 #include "position/piece.h"
 #include "position/rank_bits.h"
 #include "position/square.h"
+#include "util/util.h"
 
 namespace {
 

@@ -5,8 +5,6 @@
 #include "eval/weight.h"
 #include "interface/option.h"
 
-int16_t Pst[PieceNb][64][StageNb];
-
 // Profiles by file or rank, 0 = file a / rank 1 from White's side.
 static constexpr int CentreProfile[8] = {-3, -1, 0, 1, 1, 0, -1, -3};
 static constexpr int KnightProfile[8] = {-4, -2, 0, 1, 1, 0, -2, -4};

@@ -1,17 +1,7 @@
-// Piece-square table: two positional values (opening, endgame) for every coloured piece on
-// every square, White's entries positive when good for White and Black's the negated mirror,
-// so any sum over the men of a board is a score from White's side. All zero until pst_init.
+// The evaluation's piece-square values: pst_init fills the board's piece-square table
+// (position/psq_table.h) from the profiles and the weights of the options.
 #pragma once
 
-#include <cstdint>
-
-#include "position/piece.h"
-
-constexpr int StageOpening = 0;
-constexpr int StageEndgame = 1;
-constexpr int StageNb = 2;
-
-// By twelve-index, 64-index and stage.
-extern int16_t Pst[PieceNb][64][StageNb];
+#include "position/psq_table.h"
 
 void pst_init();

@@ -6,6 +6,7 @@
 
 #include "interface/option.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "tests/support/tables.h"
 
 namespace {

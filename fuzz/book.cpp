@@ -10,11 +10,12 @@
 
 #include "fuzz/support/engine_driver.h"
 #include "interface/book.h"
-#include "interface/util.h"
 #include "movegen/move_legal.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "position/list.h"
 #include "position/move.h"
+#include "util/util.h"
 
 // Positions whose keys the seed books hold, with castling, en passant and promotions to offer.
 static const char *const Fens[] = {

@@ -8,8 +8,9 @@
 
 #include "fuzz/support/board_check.h"
 #include "fuzz/support/engine_driver.h"
-#include "interface/util.h"
 #include "position/board.h"
+#include "position/fen.h"
+#include "util/util.h"
 
 static board_t Board;
 static board_t Again;

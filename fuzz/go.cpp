@@ -11,9 +11,10 @@
 #include "fuzz/support/engine_driver.h"
 #include "interface/go.h"
 #include "interface/option.h"
-#include "interface/util.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "search/search.h"
+#include "util/util.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz_tables_init();

@@ -9,6 +9,7 @@
 #include "interface/startup.h"
 #include "movegen/move_legal.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "position/list.h"
 #include "position/move.h"
 #include "tools/san.h"

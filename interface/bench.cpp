@@ -12,11 +12,12 @@
 #include <string>
 
 #include "interface/option.h"
-#include "interface/util.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "position/move.h"
 #include "search/search.h"
 #include "search/trans.h"
+#include "util/util.h"
 
 // Openings, middlegames and endgames, with checks, promotions, mates, stalemate and draws.
 static const char *const BenchPositions[] = {

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "interface/util.h"
 #include "movegen/move_legal.h"
 #include "position/list.h"
 #include "position/move.h"
+#include "util/util.h"
 
 // Offsets are 64-bit (fseeko/off_t), so books of any size are read correctly.
 static_assert(sizeof(off_t) >= 8, "book offsets need a 64-bit off_t");

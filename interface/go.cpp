@@ -9,12 +9,12 @@
 
 #include "interface/option.h"
 #include "interface/uci.h"
-#include "interface/util.h"
 #include "position/board.h"
 #include "position/move.h"
 #include "position/piece.h"
 #include "search/search.h"
 #include "search/trans.h"
+#include "util/util.h"
 
 // Time allocation. The reserve keeps a second and five per cent of the clock away from the
 // budget, so neither the poll interval nor the pipe to the GUI can make the engine lose on time.

@@ -10,6 +10,7 @@
 
 #include "interface/option.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "search/search.h"
 #include "tests/support/game_record.h"
 #include "tests/support/tables.h"

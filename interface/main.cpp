@@ -7,8 +7,8 @@
 #include "interface/option.h"
 #include "interface/startup.h"
 #include "interface/uci.h"
-#include "interface/util.h"
 #include "search/trans.h"
+#include "util/util.h"
 
 int main(int argc, char *argv[]) {
   util_init();  // unbuffered standard streams: the input poll must see every waiting line

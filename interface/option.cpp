@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "interface/uci.h"
-#include "interface/util.h"
+#include "util/util.h"
 
 option_entry OptionTable[] = {
     {"Hash", true, "16", "spin", "min 4 max 1024", nullptr},

@@ -4,14 +4,14 @@
 #include "eval/material.h"
 #include "eval/pawn.h"
 #include "eval/pst.h"
-#include "interface/util.h"
-#include "movegen/attack.h"
 #include "movegen/move_do.h"
+#include "position/attack.h"
 #include "position/hash.h"
 #include "position/piece.h"
 #include "position/rank_bits.h"
 #include "position/square.h"
 #include "position/value.h"
+#include "util/util.h"
 
 void startup_tables_init() {
   square_init();

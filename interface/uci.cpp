@@ -13,15 +13,16 @@
 #include "interface/go.h"
 #include "interface/option.h"
 #include "interface/startup.h"
-#include "interface/util.h"
 #include "movegen/move_do.h"
 #include "movegen/move_legal.h"
 #include "movegen/perft.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "position/move.h"
 #include "position/square.h"
 #include "search/search.h"
 #include "search/trans.h"
+#include "util/util.h"
 
 #include <sys/select.h>
 

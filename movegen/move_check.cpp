@@ -2,9 +2,9 @@
 
 #include <initializer_list>
 
-#include "movegen/attack.h"
 #include "movegen/move_do.h"
 #include "movegen/move_gen.h"
+#include "position/attack.h"
 #include "position/move.h"
 #include "position/piece.h"
 #include "position/square.h"

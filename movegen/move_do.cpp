@@ -1,9 +1,9 @@
 #include "movegen/move_do.h"
 
-#include "eval/pst.h"
 #include "position/hash.h"
 #include "position/move.h"
 #include "position/piece.h"
+#include "position/psq_table.h"
 #include "position/rank_bits.h"
 #include "position/square.h"
 #include "position/value.h"

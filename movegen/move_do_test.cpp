@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "movegen/repetition.h"
+#include "position/fen.h"
 #include "position/hash.h"
 #include "position/move.h"
 #include "tests/support/move_text.h"

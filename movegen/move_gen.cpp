@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "movegen/attack.h"
+#include "position/attack.h"
 #include "position/move.h"
 #include "position/piece.h"
 #include "position/square.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "movegen/move_legal.h"
+#include "position/fen.h"
 #include "tests/support/move_text.h"
 
 namespace {

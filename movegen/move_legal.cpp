@@ -4,6 +4,7 @@
 
 #include "movegen/move_do.h"
 #include "movegen/move_gen.h"
+#include "position/attack.h"
 #include "position/move.h"
 #include "position/piece.h"
 #include "position/square.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "movegen/attack.h"
+#include "position/attack.h"
 #include "position/board.h"
 #include "position/list.h"
 
@@ -31,3 +31,8 @@ bool move_is_pseudo(int move, const board_t *board);
 // The move is a pseudo-legal quiet move (no capture, promotion or en passant)
 // or a castling move.
 bool quiet_is_pseudo(int move, const board_t *board);
+
+// The side to move has no legal move and is (mate) or is not (stalemate) in check. An
+// en-passant answer is tried on the board and taken back, hence the mutable board.
+bool board_is_stalemate(board_t *board);
+bool board_is_mate(board_t *board);

@@ -10,14 +10,15 @@
 #include <random>
 #include <vector>
 
-#include "eval/pst.h"
-#include "movegen/attack.h"
 #include "movegen/move_check.h"
 #include "movegen/move_do.h"
 #include "movegen/move_gen.h"
 #include "movegen/move_legal.h"
+#include "position/attack.h"
+#include "position/fen.h"
 #include "position/hash.h"
 #include "position/move.h"
+#include "position/psq_table.h"
 #include "tests/support/perft_data.h"
 #include "tests/support/tables.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "position/fen.h"
 #include "tests/support/perft_data.h"
 #include "tests/support/tables.h"
 

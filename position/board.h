@@ -8,7 +8,8 @@
 // - every man on square s sits at position list_index[s] of its colour's piece or pawn list;
 //   list_index is -1 on every other square;
 // - per colour at most 16 pieces, 8 pawns and 16 men in all; no pawn on rank 1 or 8;
-// - the side not to move is not in check, and the side to move has at most two checkers;
+// - the side not to move is not in check, and the side to move has at most two checkers (both
+//   checked when a position is read from FEN);
 // - counts, pawn file bits, material and piece-square sums and the three keys agree with the
 //   cells and the state fields.
 #pragma once
@@ -55,28 +56,15 @@ struct board_t {
   uint64_t key_stack[KeyStackSize];  // earlier position keys, oldest first
 };
 
-extern const char *const StartFen;
-
 inline bool board_is_ok(const board_t *board) { return board != nullptr; }
 inline int board_king(const board_t *board, int colour) { return board->piece_list[colour][0]; }
 
 void board_clear(board_t *board);
 void board_copy(board_t *dst, const board_t *src);
-// Rebuilds every derived field from the cells and state fields; an impossible position is fatal.
+// Rebuilds every derived field from the cells and state fields. A position whose men break the
+// invariants above (kings, counts, pawns on the last ranks) is fatal; the checks that need attack
+// queries are the FEN reader's (position/fen.h).
 void board_init_list(board_t *board);
-// Sets the board from FEN text; a syntax error or an impossible position is fatal.
-void board_from_fen(board_t *board, const char fen[]);
-// False, writing nothing, when size < 92.
-bool board_to_fen(const board_t *board, char fen[], int size);
 
 int board_opening(const board_t *board);
 int board_endgame(const board_t *board);
-
-bool board_is_check(const board_t *board);
-bool board_is_legal(const board_t *board);
-// These two need move generation; their bodies live with the legality code. An en-passant
-// answer is tried on the board and taken back, hence the mutable board.
-bool board_is_stalemate(board_t *board);
-bool board_is_mate(board_t *board);
-// Draw by the fifty-move rule or by repetition within the reversible plies.
-bool board_is_repetition(board_t *board);

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "position/attack.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "position/hash.h"
 #include "position/value.h"
 #include "tests/support/board_check.h"

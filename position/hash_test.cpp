@@ -3,6 +3,7 @@
 #include <set>
 
 #include "position/board.h"
+#include "position/fen.h"
 #include "position/hash.h"
 #include "tests/support/tables.h"
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "interface/util.h"
 #include "position/board.h"
 #include "position/list.h"
+#include "util/util.h"
 
 // Kinds of a value: the true score is at most (upper), at least (lower) or exactly the value.
 constexpr int BoundUpper = 1;

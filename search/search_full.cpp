@@ -6,18 +6,19 @@
 
 #include "eval/eval.h"
 #include "interface/option.h"
-#include "interface/util.h"
-#include "movegen/attack.h"
 #include "movegen/move_check.h"
 #include "movegen/move_do.h"
 #include "movegen/move_legal.h"
+#include "movegen/repetition.h"
+#include "movegen/see.h"
+#include "position/attack.h"
 #include "position/move.h"
 #include "position/pv.h"
 #include "position/value.h"
 #include "search/search.h"
-#include "search/see.h"
 #include "search/sort.h"
 #include "search/trans.h"
+#include "util/util.h"
 
 search_param_t SearchParam;
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "interface/util.h"
 #include "position/move.h"
 #include "position/value.h"
 #include "search/search.h"
 #include "tests/support/tables.h"
+#include "util/util.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "movegen/move_do.h"
 #include "movegen/move_legal.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "position/move.h"
 #include "position/value.h"
 #include "search/search.h"

@@ -4,9 +4,9 @@
 #include "movegen/move_check.h"
 #include "movegen/move_gen.h"
 #include "movegen/move_legal.h"
+#include "movegen/see.h"
 #include "position/move.h"
 #include "position/value.h"
-#include "search/see.h"
 
 killer_table_t Killers;
 history_table_t HistoryScore;

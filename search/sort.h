@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "movegen/attack.h"
+#include "position/attack.h"
 #include "position/board.h"
 #include "position/list.h"
 

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "movegen/attack.h"
 #include "movegen/move_check.h"
 #include "movegen/move_do.h"
 #include "movegen/move_legal.h"
+#include "position/attack.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "position/move.h"
 #include "tests/support/perft_data.h"
 #include "tests/support/search_setup.h"

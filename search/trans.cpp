@@ -3,7 +3,7 @@
 
 #include "interface/option.h"
 #include "interface/uci.h"
-#include "interface/util.h"
+#include "util/util.h"
 
 trans Trans;
 bool trans_endgame = false;

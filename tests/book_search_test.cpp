@@ -4,6 +4,7 @@
 #include "interface/book.h"
 #include "interface/option.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "position/move.h"
 #include "search/search.h"
 #include "tests/support/book_files.h"

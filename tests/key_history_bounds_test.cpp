@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "position/board.h"
+#include "position/fen.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/tables.h"
 

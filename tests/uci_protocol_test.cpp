@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "position/fen.h"
 #include "tests/support/engine_process.h"
 
 using Lines = std::vector<std::string>;

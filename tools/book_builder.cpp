@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "movegen/move_do.h"
+#include "position/fen.h"
 #include "position/move.h"
 #include "tools/san.h"
 

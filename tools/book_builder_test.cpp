@@ -12,6 +12,7 @@
 #include "interface/book.h"
 #include "movegen/move_do.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "position/move.h"
 #include "tests/support/book_files.h"
 #include "tests/support/tables.h"

@@ -11,6 +11,7 @@
 #include "interface/book.h"
 #include "movegen/move_do.h"
 #include "movegen/move_legal.h"
+#include "position/fen.h"
 #include "position/list.h"
 #include "position/move.h"
 #include "tools/book_builder.h"

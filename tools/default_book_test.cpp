@@ -9,6 +9,7 @@
 #include "movegen/move_do.h"
 #include "movegen/move_legal.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "position/list.h"
 #include "position/move.h"
 #include "tests/support/book_files.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "position/board.h"
+#include "position/fen.h"
 #include "position/move.h"
 #include "tests/support/tables.h"
 

@@ -12,15 +12,15 @@
 #include "interface/option.h"
 #include "interface/startup.h"
 #include "interface/uci.h"
-#include "interface/util.h"
-#include "movegen/attack.h"
 #include "movegen/move_do.h"
+#include "position/attack.h"
 #include "position/hash.h"
 #include "position/piece.h"
 #include "position/rank_bits.h"
 #include "position/square.h"
 #include "position/value.h"
 #include "search/trans.h"
+#include "util/util.h"
 
 // The write end of the engine's input pipe, held open so that an empty pipe means "no input
 // yet" to the poll rather than end of input (which would end the process).

@@ -23,10 +23,11 @@
 #include <vector>
 
 #include "interface/startup.h"
-#include "movegen/attack.h"
 #include "movegen/move_do.h"
 #include "movegen/move_legal.h"
+#include "position/attack.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "position/hash.h"
 #include "position/list.h"
 #include "position/move.h"

@@ -1,5 +1,6 @@
 #include "tests/support/move_text.h"
 
+#include "position/fen.h"
 #include "position/move.h"
 #include "tests/support/tables.h"
 

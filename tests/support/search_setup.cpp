@@ -4,6 +4,7 @@
 
 #include "interface/option.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "search/search.h"
 #include "search/trans.h"
 #include "tests/support/eval_tables.h"

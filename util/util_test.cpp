@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "interface/util.h"
+#include "util/util.h"
 
 namespace {
 

@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "movegen/attack.h"
+#include "position/attack.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "tests/support/tables.h"
 
 namespace {

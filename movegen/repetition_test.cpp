@@ -3,7 +3,9 @@
 #include <string>
 
 #include "movegen/move_do.h"
+#include "movegen/repetition.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "position/move.h"
 #include "tests/support/tables.h"
 

@@ -51,4 +51,9 @@ bool attack_is_ok(const attack_t *attack);
 // its displacements (at most two), 0-terminated.
 const int *king_zone_moves(int piece, int delta);
 
+// The side to move is in check.
+bool board_is_check(const board_t *board);
+// The side not to move is not in check.
+bool board_is_legal(const board_t *board);
+
 inline bool attack_is_check(const attack_t *attack) { return attack->checker_count > 0; }

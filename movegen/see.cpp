@@ -1,6 +1,6 @@
-#include "search/see.h"
+#include "movegen/see.h"
 
-#include "movegen/attack.h"
+#include "position/attack.h"
 #include "position/move.h"
 #include "position/piece.h"
 #include "position/square.h"

@@ -1,4 +1,4 @@
-#include "search/see.h"
+#include "movegen/see.h"
 
 #include <gtest/gtest.h>
 

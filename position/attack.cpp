@@ -1,4 +1,4 @@
-#include "movegen/attack.h"
+#include "position/attack.h"
 
 int Distance[DeltaNb];
 int DeltaIncLine[DeltaNb];
@@ -241,4 +241,14 @@ bool attack_is_ok(const attack_t *attack) {
     if (attack->checker_inc[i] != 0 && !inc_is_ok(attack->checker_inc[i])) return false;
   }
   return attack->checker_square[count] == NoSquare && attack->checker_inc[count] == 0;
+}
+
+bool board_is_check(const board_t *board) {
+  const int me = board->side_to_move;
+  return is_attacked(board, board_king(board, me), colour_opp(me));
+}
+
+bool board_is_legal(const board_t *board) {
+  const int me = board->side_to_move;
+  return !is_attacked(board, board_king(board, colour_opp(me)), me);
 }

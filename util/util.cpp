@@ -1,4 +1,4 @@
-#include "interface/util.h"
+#include "util/util.h"
 
 #include <sys/resource.h>
 #include <sys/time.h>

@@ -1,5 +1,8 @@
 // Draw detection by the fifty-move rule and by repetition.
-#include "position/board.h"
+#include "movegen/repetition.h"
+
+#include "movegen/move_legal.h"
+#include "position/attack.h"
 
 bool board_is_repetition(board_t *board) {
   if (board->reversible_plies > 100) return true;

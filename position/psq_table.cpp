@@ -1,0 +1,3 @@
+#include "position/psq_table.h"
+
+int16_t Pst[PieceNb][64][StageNb];
