@@ -14,7 +14,6 @@
 #include "eval/pawn.h"
 #include "eval/pst.h"
 #include "eval/weight.h"
-#include "interface/option.h"
 #include "movegen/see.h"
 #include "position/attack.h"
 #include "position/board.h"
@@ -495,7 +494,7 @@ void trace_static_terms(eval_trace_t *trace, const board_t *board, const materia
 // Draw scales, final blend, clamp, side to move and tempo (shared by the full
 // evaluation and the lazy exit).
 int eval_finish(const board_t *board, const material_info_t &mat, const score_t &sum, int phase,
-                int scale[2], int64_t *white_view) {
+                int draw, int scale[2], int64_t *white_view) {
   int64_t v = blend(sum, phase);
   if ((mat.ending_flags & BishopEndingFlag) != 0 &&
       square_colour(board->piece_list[WhiteSide][1]) !=
@@ -505,26 +504,28 @@ int eval_finish(const board_t *board, const material_info_t &mat, const score_t 
     }
   }
   if (white_view != nullptr) *white_view = v;
-  if (v > ValueDraw)
+  if (v > draw)
     v = v * scale[WhiteSide] / 16;
-  else if (v < ValueDraw)
+  else if (v < draw)
     v = v * scale[BlackSide] / 16;
   v = std::clamp<int64_t>(v, -EvalBound, EvalBound);
   return static_cast<int>(board->side_to_move == WhiteSide ? v : -v);
 }
 
-int tempo(const board_t *board, int v, const int scale[2]) {
+int tempo(const board_t *board, int v, int draw, const int scale[2]) {
   const int me = board->side_to_move;
-  if (v > ValueDraw) return TempoBonus * scale[me] / 16;
-  if (v < ValueDraw) return TempoBonus * scale[me ^ 1] / 16;
+  if (v > draw) return TempoBonus * scale[me] / 16;
+  if (v < draw) return TempoBonus * scale[me ^ 1] / 16;
   return TempoBonus;
 }
 
 template <bool Trace>
-int eval_impl(board_t *board, int alpha, bool lazy, bool in_check, eval_trace_t *trace) {
+int eval_impl(eval_context_t *ec, const board_t *board, int alpha, bool lazy, bool in_check,
+              eval_trace_t *trace) {
+  const int draw = ec->draw_value;
   // Material and piece-square values
   material_info_t mat;
-  material_get_info(&mat, board);
+  material_get_info(&ec->material, &mat, board);
   score_t sum;
   sum.add(int64_t{mat.material_opening} + board->pst_opening,
           int64_t{mat.material_endgame} + board->pst_endgame);
@@ -532,7 +533,7 @@ int eval_impl(board_t *board, int alpha, bool lazy, bool in_check, eval_trace_t 
   const int phase = mat.game_phase;
 
   pawn_info_t pawn;
-  pawn_get_info(&pawn, board);
+  pawn_get_info(&ec->pawns, &pawn, board);
   if constexpr (Trace) {
     *trace = eval_trace_t{};
     trace->game_phase = phase;
@@ -550,18 +551,18 @@ int eval_impl(board_t *board, int alpha, bool lazy, bool in_check, eval_trace_t 
       trace->scale[WhiteSide] = trace->scale[BlackSide] = 0;
       trace->dead_draw = true;
       trace->blended = blend(sum, phase);
-      trace->score = ValueDraw;
+      trace->score = draw;
     }
-    return ValueDraw;
+    return draw;
   }
 
   // Lazy exit: the quick estimate cannot reach alpha even with a margin
   const int64_t quick_white = blend(sum, phase);
   const int64_t quick = board->side_to_move == WhiteSide ? quick_white : -quick_white;
   if (lazy && !in_check && board->piece_count[WhiteSide] >= 3 &&
-      board->piece_count[BlackSide] >= 3 && quick + board->last_eval_gap + lazy_margin <= alpha) {
-    const int v = eval_finish(board, mat, sum, phase, scale, nullptr);
-    return v + tempo(board, v, scale);
+      board->piece_count[BlackSide] >= 3 && quick + ec->last_gap + lazy_margin <= alpha) {
+    const int v = eval_finish(board, mat, sum, phase, draw, scale, nullptr);
+    return v + tempo(board, v, draw, scale);
   }
 
   // Pieces and mobility
@@ -596,9 +597,9 @@ int eval_impl(board_t *board, int alpha, bool lazy, bool in_check, eval_trace_t 
   sum.add(patterns_w.opening - patterns_b.opening, patterns_w.endgame - patterns_b.endgame);
 
   int64_t white_view = 0;
-  const int v = eval_finish(board, mat, sum, phase, scale, &white_view);
-  board->last_eval_gap = static_cast<int>(std::min<int64_t>(std::abs(v - quick), INT32_MAX));
-  const int result = v + tempo(board, v, scale);
+  const int v = eval_finish(board, mat, sum, phase, draw, scale, &white_view);
+  ec->last_gap = static_cast<int>(std::min<int64_t>(std::abs(v - quick), INT32_MAX));
+  const int result = v + tempo(board, v, draw, scale);
 
   if constexpr (Trace) {
     trace_term(trace, EvalPieces, weighted(pieces_w, eval_activity_weight),
@@ -621,13 +622,13 @@ int eval_impl(board_t *board, int alpha, bool lazy, bool in_check, eval_trace_t 
 
 }  // namespace
 
-void eval_init() {
-  eval_activity_weight = weight_from_percent(option_get_int("Piece Activity"));
-  passed_weight = weight_from_percent(option_get_int("Passed Pawns"));
-  shelter_weight = weight_from_percent(option_get_int("Pawn Shelter"));
-  storm_weight = weight_clamp(option_get_int("Pawn Storm") / 10);
-  king_attack_weight = weight_clamp(option_get_int("King Attack") / 5);
-  const int knowledge = option_get_int("Chess Knowledge");
+void eval_init(const eval_settings_t &settings) {
+  eval_activity_weight = weight_from_percent(settings.piece_activity);
+  passed_weight = weight_from_percent(settings.passed_pawns);
+  shelter_weight = weight_from_percent(settings.pawn_shelter);
+  storm_weight = weight_clamp(settings.pawn_storm / 10);
+  king_attack_weight = weight_clamp(settings.king_attack / 5);
+  const int knowledge = settings.chess_knowledge;
   lazy_margin = knowledge == 500 ? ValueMateBound : weight_clamp(knowledge / 2);
 
   for (int colour = 0; colour < 2; colour++) {
@@ -657,14 +658,29 @@ void eval_init() {
   }
 }
 
-int eval(board_t *board, int alpha, int /*beta*/, bool lazy, bool in_check) {
-  return eval_impl<false>(board, alpha, lazy, in_check, nullptr);
+void eval_setup(const eval_settings_t &settings) {
+  pawn_init(settings);
+  material_init(settings);
+  pst_init(settings);
+  eval_init(settings);
 }
 
-int eval_trace(board_t *board, eval_trace_t *trace) {
-  const int gap = board->last_eval_gap;
-  const int result = eval_impl<true>(board, -ValueLimit, false, false, trace);
-  board->last_eval_gap = gap;
+void eval_context_clear(eval_context_t *ec, int draw_value) {
+  pawn_clear(&ec->pawns);
+  material_clear(&ec->material);
+  ec->last_gap = 0;
+  ec->draw_value = draw_value;
+}
+
+int eval(eval_context_t *ec, const board_t *board, int alpha, int /*beta*/, bool lazy,
+         bool in_check) {
+  return eval_impl<false>(ec, board, alpha, lazy, in_check, nullptr);
+}
+
+int eval_trace(eval_context_t *ec, const board_t *board, eval_trace_t *trace) {
+  const int gap = ec->last_gap;
+  const int result = eval_impl<true>(ec, board, -ValueLimit, false, false, trace);
+  ec->last_gap = gap;
   return result;
 }
 
@@ -719,7 +735,7 @@ static void emit_row(void (*emit)(const char *), const char *name, const int64_t
   emit(line);
 }
 
-void eval_report(board_t *board, void (*emit)(const char *line)) {
+void eval_report(eval_context_t *ec, const board_t *board, void (*emit)(const char *line)) {
   static const char *const TermNames[EvalTermCount] = {"Material",
                                                        "Piece-square",
                                                        "Pawn structure",
@@ -729,7 +745,7 @@ void eval_report(board_t *board, void (*emit)(const char *line)) {
                                                        "Passed pawns",
                                                        "Patterns"};
   eval_trace_t trace;
-  const int score = eval_trace(board, &trace);
+  const int score = eval_trace(ec, board, &trace);
   char line[160];
   emit("Term                   |     White     |     Black     |     Total");
   emit("                       |   Open    End |   Open    End |   Open    End");

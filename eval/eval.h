@@ -5,7 +5,21 @@
 
 #include <cstdint>
 
+#include "eval/material.h"
+#include "eval/pawn.h"
+#include "eval/settings.h"
+
 struct board_t;
+
+// What one search thread's evaluations share: its pawn and material caches, the gap of the
+// latest full evaluation (which the lazy exit adds to its margin) and the score of a draw.
+// About 400 KB; all zero is a valid empty context with the draw at 0.
+struct eval_context_t {
+  pawn_table_t pawns;
+  material_table_t material;
+  int last_gap;    // |full - quick estimate| of the latest full evaluation
+  int draw_value;  // the score of a drawn position, from the side to move's view
+};
 
 // The rows of the evaluation breakdown, one per term.
 enum eval_term_t : int {
@@ -33,19 +47,25 @@ struct eval_trace_t {
   int score;                        // the result of eval for the side to move
 };
 
-// Reads the evaluation weights from the options and builds its tables.
-void eval_init();
+// Builds everything the evaluation derives from its settings, in order: the pawn rank weights,
+// the material values, the piece-square table and the evaluation weights. Contexts filled
+// before must be cleared afterwards.
+void eval_setup(const eval_settings_t &settings);
+// The weights of the terms computed here (a part of eval_setup).
+void eval_init(const eval_settings_t &settings);
+// Empties both caches and sets the gap to 0 and the draw score.
+void eval_context_clear(eval_context_t *ec, int draw_value);
 
 // Score of the position for the side to move. alpha serves the lazy exit
 // only; beta is not used. lazy permits the lazy exit, in_check forbids it.
-int eval(board_t *board, int alpha, int beta, bool lazy, bool in_check);
+int eval(eval_context_t *ec, const board_t *board, int alpha, int beta, bool lazy, bool in_check);
 
 // A full evaluation (never lazy) that also fills *trace; returns what eval
-// returns. Leaves the board's last_eval_gap as it was.
-int eval_trace(board_t *board, eval_trace_t *trace);
+// returns. Leaves the context's gap as it was.
+int eval_trace(eval_context_t *ec, const board_t *board, eval_trace_t *trace);
 
 // Writes the breakdown of the board's evaluation, one line per call of emit.
-void eval_report(board_t *board, void (*emit)(const char *line));
+void eval_report(eval_context_t *ec, const board_t *board, void (*emit)(const char *line));
 
 // The squares of colour's king, pieces and pawns, then the opponent's, then a
 // 0, oriented so that colour plays up the board with its first pawn on files

@@ -63,20 +63,16 @@ const char *const VariedPositions[] = {
 
 class EvalTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ValueDraw = 0;
-    eval_tables_init({{"King Attack", "0"}});
-  }
-  void TearDown() override { ValueDraw = 0; }
+  void SetUp() override { eval_tables_init({{"King Attack", "0"}}); }
 
   int eval_of(const std::string &fen) {
     board_from_fen(&board, fen.c_str());
-    return eval(&board, -ValueLimit, ValueLimit, false, false);
+    return eval(test_eval_context(), &board, -ValueLimit, ValueLimit, false, false);
   }
   eval_trace_t trace_of(const std::string &fen) {
     board_from_fen(&board, fen.c_str());
     eval_trace_t trace;
-    eval_trace(&board, &trace);
+    eval_trace(test_eval_context(), &board, &trace);
     return trace;
   }
 
@@ -116,8 +112,9 @@ void expect_symmetric_walk(board_t *board, int depth, int *nodes) {
   char fen[92];
   board_to_fen(board, fen, sizeof fen);
   board_from_fen(&mirrored, mirror_fen(fen).c_str());
-  const int score = eval(board, -ValueLimit, ValueLimit, false, false);
-  const int mirror_score = eval(&mirrored, -ValueLimit, ValueLimit, false, false);
+  const int score = eval(test_eval_context(), board, -ValueLimit, ValueLimit, false, false);
+  const int mirror_score =
+      eval(test_eval_context(), &mirrored, -ValueLimit, ValueLimit, false, false);
   (*nodes)++;
   if (score != mirror_score) {
     ADD_FAILURE() << fen << ": " << score << " but mirrored " << mirror_score;
@@ -158,14 +155,18 @@ TEST_F(EvalTest, RandomGamesScoreAlikeMirroredAndWithTheTablesCleared) {
       for (int ply = 0; ply < 40; ply++) {
         char fen[92];
         board_to_fen(&board, fen, sizeof fen);
-        const int score = eval(&board, -ValueLimit, ValueLimit, false, false);
-        EXPECT_EQ(eval(&board, -ValueLimit, ValueLimit, false, false), score) << fen;
+        const int score = eval(test_eval_context(), &board, -ValueLimit, ValueLimit, false, false);
+        EXPECT_EQ(eval(test_eval_context(), &board, -ValueLimit, ValueLimit, false, false), score)
+            << fen;
         board_from_fen(&mirrored, mirror_fen(fen).c_str());
-        EXPECT_EQ(eval(&mirrored, -ValueLimit, ValueLimit, false, false), score) << fen;
+        EXPECT_EQ(eval(test_eval_context(), &mirrored, -ValueLimit, ValueLimit, false, false),
+                  score)
+            << fen;
         if (ply % 8 == 0) {
-          pawn_clear();
-          material_clear();
-          EXPECT_EQ(eval(&board, -ValueLimit, ValueLimit, false, false), score) << fen;
+          pawn_clear(&test_eval_context()->pawns);
+          material_clear(&test_eval_context()->material);
+          EXPECT_EQ(eval(test_eval_context(), &board, -ValueLimit, ValueLimit, false, false), score)
+              << fen;
         }
         if (HasFailure()) return;
         positions++;
@@ -264,7 +265,7 @@ TEST(EvalKingAttackTest, AttackersOfTheKingZoneCostWeightTimesCountShare) {
     SCOPED_TRACE(c.fen);
     board_from_fen(&board, c.fen);
     eval_trace_t trace;
-    eval_trace(&board, &trace);
+    eval_trace(test_eval_context(), &board, &trace);
     EXPECT_EQ(trace.side[EvalKingAttack][WhiteSide][Opening], c.white_attack);
     EXPECT_EQ(trace.side[EvalKingAttack][BlackSide][Opening], 0);
   }
@@ -326,7 +327,7 @@ TEST_F(EvalTest, ScoresOfAScaledSideShrinkBeforeTheTempo) {
 }
 
 TEST_F(EvalTest, DeadDrawsReturnTheDrawScoreAsItIs) {
-  ValueDraw = 7;
+  test_eval_context()->draw_value = 7;
   for (const char *fen : {"4kn2/8/8/8/8/8/8/4KN2 w - - 0 1", "4kn2/8/8/8/8/8/8/3NKN2 b - - 0 1"}) {
     SCOPED_TRACE(fen);
     EXPECT_EQ(eval_of(fen), 7);
@@ -338,11 +339,11 @@ TEST(EvalBoundsTest, HugeAdvantagesStayBelowMateScores) {
   eval_tables_init({{"Opening Queen Value", "10000"}, {"Endgame Queen Value", "10000"}});
   static board_t board;
   board_from_fen(&board, "k7/8/8/8/8/8/7K/1QQQQQQ1 w - - 0 1");
-  const int white = eval(&board, -ValueLimit, ValueLimit, false, false);
+  const int white = eval(test_eval_context(), &board, -ValueLimit, ValueLimit, false, false);
   EXPECT_EQ(white, ValueMateBound - 10 + 10);
   EXPECT_FALSE(value_is_mate(white));
   board_from_fen(&board, "k7/8/8/8/8/8/7K/1QQQQQQ1 b - - 0 1");
-  const int black = eval(&board, -ValueLimit, ValueLimit, false, false);
+  const int black = eval(test_eval_context(), &board, -ValueLimit, ValueLimit, false, false);
   EXPECT_EQ(black, -(ValueMateBound - 10) + 10);
   EXPECT_FALSE(value_is_mate(black));
 }
@@ -362,9 +363,11 @@ TEST(EvalBoundsTest, AbsurdOptionValuesNeitherOverflowNorReachMateScores) {
     static board_t board;
     for (const char *fen : VariedPositions) {
       board_from_fen(&board, fen);
-      const int score = eval(&board, -ValueLimit, ValueLimit, true, false);
+      const int score = eval(test_eval_context(), &board, -ValueLimit, ValueLimit, true, false);
       EXPECT_FALSE(value_is_mate(score)) << fen;
-      EXPECT_FALSE(value_is_mate(eval(&board, -ValueLimit, ValueLimit, false, false))) << fen;
+      EXPECT_FALSE(
+          value_is_mate(eval(test_eval_context(), &board, -ValueLimit, ValueLimit, false, false)))
+          << fen;
     }
   }
 }
@@ -391,7 +394,7 @@ TEST(EvalOptionsTest, WeightZeroRemovesATermAndTwoHundredDoublesIt) {
     for (int i = 0; i < 3; i++) {
       eval_tables_init({{c.option, values[i]}});
       board_from_fen(&board, c.fen);
-      eval_trace(&board, &trace[i]);
+      eval_trace(test_eval_context(), &board, &trace[i]);
     }
     for (int stage = 0; stage < 2; stage++) {
       EXPECT_EQ(trace[1].total[c.term][stage], 0);
@@ -412,24 +415,24 @@ TEST_F(EvalTest, LazyExitKeepsTheGapAndScoresMaterialAndPieceSquaresOnly) {
       static_cast<int>((endgame * trace.game_phase + opening * (256 - trace.game_phase)) / 256);
   const int tempo = 10;  // both draw scales are 16
 
-  board.last_eval_gap = 1234;
-  EXPECT_EQ(eval(&board, ValueLimit, ValueLimit, true, false), quick + tempo);
-  EXPECT_EQ(board.last_eval_gap, 1234);
+  test_eval_context()->last_gap = 1234;
+  EXPECT_EQ(eval(test_eval_context(), &board, ValueLimit, ValueLimit, true, false), quick + tempo);
+  EXPECT_EQ(test_eval_context()->last_gap, 1234);
   // in check, or not allowed: the full evaluation, which records its distance from the estimate
-  EXPECT_EQ(eval(&board, ValueLimit, ValueLimit, true, true), trace.score);
-  EXPECT_EQ(board.last_eval_gap, std::abs(trace.score - 10 - quick));
-  board.last_eval_gap = 1234;
-  EXPECT_EQ(eval(&board, ValueLimit, ValueLimit, false, false), trace.score);
+  EXPECT_EQ(eval(test_eval_context(), &board, ValueLimit, ValueLimit, true, true), trace.score);
+  EXPECT_EQ(test_eval_context()->last_gap, std::abs(trace.score - 10 - quick));
+  test_eval_context()->last_gap = 1234;
+  EXPECT_EQ(eval(test_eval_context(), &board, ValueLimit, ValueLimit, false, false), trace.score);
   // a low alpha never cuts the evaluation short
-  board.last_eval_gap = 0;
-  EXPECT_EQ(eval(&board, -ValueLimit, ValueLimit, true, false), trace.score);
+  test_eval_context()->last_gap = 0;
+  EXPECT_EQ(eval(test_eval_context(), &board, -ValueLimit, ValueLimit, true, false), trace.score);
 }
 
 TEST_F(EvalTest, LazyExitNeedsTwoPiecesBesidesTheKingOnBothSides) {
   board_from_fen(&board, "4k3/8/8/8/8/8/8/R3K1N1 w - - 0 1");
   eval_trace_t trace;
-  eval_trace(&board, &trace);
-  EXPECT_EQ(eval(&board, ValueLimit, ValueLimit, true, false), trace.score);
+  eval_trace(test_eval_context(), &board, &trace);
+  EXPECT_EQ(eval(test_eval_context(), &board, ValueLimit, ValueLimit, true, false), trace.score);
 }
 
 TEST_F(EvalTest, ReportEndsWithTheScoreForTheSideToMove) {
@@ -437,11 +440,11 @@ TEST_F(EvalTest, ReportEndsWithTheScoreForTheSideToMove) {
   const auto collect = [](const char *line) { lines.emplace_back(line); };
   lines.clear();
   board_from_fen(&board, StartFen);
-  board.last_eval_gap = 77;
-  eval_report(&board, collect);
+  test_eval_context()->last_gap = 77;
+  eval_report(test_eval_context(), &board, collect);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "Final evaluation: 10 (white)");
-  EXPECT_EQ(board.last_eval_gap, 77);
+  EXPECT_EQ(test_eval_context()->last_gap, 77);
   for (const char *row :
        {"Material", "Piece-square", "Pawn structure", "Pieces and mobility", "King shelter",
         "King attack", "Passed pawns", "Patterns", "Game phase", "Draw scales"}) {
@@ -451,7 +454,7 @@ TEST_F(EvalTest, ReportEndsWithTheScoreForTheSideToMove) {
   }
   lines.clear();
   board_from_fen(&board, "4k3/8/8/8/8/8/8/4KN2 b - - 0 1");
-  eval_report(&board, collect);
+  eval_report(test_eval_context(), &board, collect);
   EXPECT_EQ(lines.back(), "Final evaluation: 10 (black)");
 }
 

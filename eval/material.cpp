@@ -6,13 +6,9 @@
 #include <cstring>
 
 #include "eval/weight.h"
-#include "interface/option.h"
 #include "position/board.h"
-#include "util/util.h"
 
 namespace {
-
-constexpr int MaterialTableSize = 256;  // slot = low 8 bits of the key
 
 enum Stage { Opening = 0, Endgame = 1 };
 
@@ -27,9 +23,6 @@ int BitbaseMen;  // "Bitbase pieces" minus the two kings
 // Indexed by the number of pawns of both sides: rooks gain on an open board.
 constexpr int RookPawnAdjust[17] = {15, 15, 13, 11, 9,  7,   5,   3,  1,
                                     -1, -3, -5, -7, -9, -11, -13, -15};
-
-material_info_t *material_table = nullptr;
-int material_table_size = 0;
 
 // The men of one colour, by kind.
 struct side_count_t {
@@ -46,44 +39,23 @@ side_count_t side_count(const board_t *board, int colour) {
   return {n[0 + colour], n[2 + colour], n[4 + colour], n[6 + colour], n[8 + colour]};
 }
 
-int option_value(const char *name) { return weight_clamp(option_get_int(name)); }
-
 }  // namespace
 
-void material_init() {
-  static const char *const OptionNames[2][5] = {
-      {"Opening Pawn Value", "Opening Knight Value", "Opening Bishop Value", "Opening Rook Value",
-       "Opening Queen Value"},
-      {"Endgame Pawn Value", "Endgame Knight Value", "Endgame Bishop Value", "Endgame Rook Value",
-       "Endgame Queen Value"}};
+void material_init(const eval_settings_t &settings) {
   for (int stage = 0; stage < 2; stage++) {
-    for (int kind = 0; kind < 5; kind++)
-      PieceValue[stage][kind] = option_value(OptionNames[stage][kind]);
+    for (int kind = 0; kind < 5; kind++) {
+      PieceValue[stage][kind] = weight_clamp(settings.piece_value[stage][kind]);
+    }
   }
-  BadTradeValue = option_value("Bad Trade Value");
-  BishopPairValue[Opening] = option_value("Bishop Pair Opening");
-  BishopPairValue[Endgame] = option_value("Bishop Pair Endgame");
-  QueenKnightValue = option_value("Queen Knight combo");
-  RookBishopValue = option_value("Rook Bishop combo");
-  BitbaseMen = option_value("Bitbase pieces") - 2;
-
-  // A re-initialisation releases the previous table instead of leaking it.
-  if (material_table != nullptr) my_free(material_table);
-  material_table = nullptr;
-  material_table_size = 0;
+  BadTradeValue = weight_clamp(settings.bad_trade);
+  BishopPairValue[Opening] = weight_clamp(settings.bishop_pair[Opening]);
+  BishopPairValue[Endgame] = weight_clamp(settings.bishop_pair[Endgame]);
+  QueenKnightValue = weight_clamp(settings.queen_knight_combo);
+  RookBishopValue = weight_clamp(settings.rook_bishop_combo);
+  BitbaseMen = weight_clamp(settings.bitbase_pieces) - 2;
 }
 
-void material_alloc() {
-  material_table =
-      static_cast<material_info_t *>(my_malloc(MaterialTableSize * sizeof(material_info_t)));
-  material_table_size = MaterialTableSize;
-  material_clear();
-}
-
-void material_clear() {
-  if (material_table != nullptr)
-    std::memset(material_table, 0, material_table_size * sizeof(material_info_t));
-}
+void material_clear(material_table_t *table) { std::memset(table, 0, sizeof(*table)); }
 
 // The recognised small endings; the strong side owns the single pawn.
 static int material_ending_kind(const side_count_t &w, const side_count_t &b) {
@@ -188,10 +160,10 @@ static void material_compute(material_info_t *info, const board_t *board) {
   info->material_endgame = material_side_value(w, b, Endgame) - material_side_value(b, w, Endgame);
 }
 
-void material_get_info(material_info_t *info, const board_t *board) {
+void material_get_info(material_table_t *table, material_info_t *info, const board_t *board) {
   const uint64_t key = board->material_mix_key;
   const uint32_t key_high = static_cast<uint32_t>(key >> 32);
-  material_info_t *entry = &material_table[key & (MaterialTableSize - 1)];
+  material_info_t *entry = &table->entries[key & (MaterialTableSize - 1)];
   if (entry->key_high != key_high) {
     material_compute(entry, board);
     entry->key_high = key_high;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "eval/settings.h"
+
 struct board_t;
 
 // Recognised small endings (ending_kind).
@@ -38,14 +40,19 @@ struct material_info_t {
   int32_t material_endgame;
 };
 
-// Reads the piece values and bonuses from the options; drops any table.
-void material_init();
-// Allocates and empties the 256-entry table.
-void material_alloc();
-// Empties the table (entries stay valid forever, so the engine never needs it).
-void material_clear();
+constexpr int MaterialTableSize = 256;  // slot = low 8 bits of the key
+
+// A cache of material entries, one per search thread; all zero (every slot empty) when fresh.
+struct material_table_t {
+  material_info_t entries[MaterialTableSize];
+};
+
+// Takes the piece values and bonuses of the settings. Entries computed before no longer apply:
+// tables must be emptied after a change.
+void material_init(const eval_settings_t &settings);
+void material_clear(material_table_t *table);
 // Fills *info for the board's material, from the table or freshly computed.
-void material_get_info(material_info_t *info, const board_t *board);
+void material_get_info(material_table_t *table, material_info_t *info, const board_t *board);
 
 // Each side's own share of the material balance ([colour][stage]); the entry
 // holds White's minus Black's. Used by the evaluation breakdown.

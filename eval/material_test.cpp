@@ -1,5 +1,7 @@
 #include "eval/material.h"
 
+#include "eval/eval.h"
+
 #include <gtest/gtest.h>
 #include <cstring>
 
@@ -16,7 +18,7 @@ class MaterialTest : public ::testing::Test {
   material_info_t info_of(const char *fen) {
     board_from_fen(&board, fen);
     material_info_t info;
-    material_get_info(&info, &board);
+    material_get_info(&test_eval_context()->material, &info, &board);
     return info;
   }
 
@@ -135,7 +137,7 @@ TEST(MaterialOptionsTest, LargeQueenValuesKeepTheirSignBeyondSixteenBits) {
   static board_t board;
   board_from_fen(&board, "kq6/8/8/8/8/8/8/KQQQQQ2 w - - 0 1");
   material_info_t info;
-  material_get_info(&info, &board);
+  material_get_info(&test_eval_context()->material, &info, &board);
   // four extra queens at 10000, and the bonus for more pieces
   EXPECT_EQ(info.material_opening, 4 * 10000 + 50);
   EXPECT_EQ(info.material_endgame, 4 * 975 + 50);
@@ -146,7 +148,7 @@ TEST(MaterialOptionsTest, AbsurdPieceValuesAreHeldInsideTheWeightWindow) {
   static board_t board;
   board_from_fen(&board, "k7/8/8/8/8/8/7K/1QQQQQQ1 w - - 0 1");
   material_info_t info;
-  material_get_info(&info, &board);
+  material_get_info(&test_eval_context()->material, &info, &board);
   EXPECT_EQ(info.material_opening, 6 * (1 << 20) + 50);
   EXPECT_EQ(info.material_endgame, -6 * (1 << 20) + 50);
 }
@@ -158,7 +160,7 @@ TEST_F(MaterialTest, TableHitsEqualFreshComputations) {
     SCOPED_TRACE(fen);
     const material_info_t first = info_of(fen);
     const material_info_t hit = info_of(fen);
-    material_clear();
+    material_clear(&test_eval_context()->material);
     const material_info_t fresh = info_of(fen);
     EXPECT_EQ(std::memcmp(&first, &hit, sizeof first), 0);
     EXPECT_EQ(std::memcmp(&first, &fresh, sizeof first), 0);

@@ -7,16 +7,12 @@
 #include <cstring>
 
 #include "eval/weight.h"
-#include "interface/option.h"
 #include "position/board.h"
 #include "position/piece.h"
 #include "position/rank_bits.h"
 #include "position/square.h"
-#include "util/util.h"
 
 namespace {
-
-constexpr int PawnTableSize = 16384;  // slot = low 14 bits of the key
 
 // Penalties by file a..h, subtracted from the pawn's side.
 constexpr int DoubledOpening[8] = {10, 10, 10, 12, 12, 10, 10, 10};
@@ -37,9 +33,6 @@ constexpr int PartnerBonus = 6;
 // Relative rank index -> 0..256 weight of passed and candidate pawns.
 int PassedRankWeight[16];
 int pawn_weight;
-
-pawn_info_t *pawn_table = nullptr;
-int pawn_table_size = 0;
 
 // One side's raw (unweighted) accumulators and facts.
 struct pawn_side_t {
@@ -166,37 +159,25 @@ void pawn_compute(pawn_info_t *info, const board_t *board) {
 
 }  // namespace
 
-void pawn_init() {
-  pawn_weight = weight_from_percent(option_get_int("Pawn Structure"));
+void pawn_init(const eval_settings_t &settings) {
+  pawn_weight = weight_from_percent(settings.pawn_structure);
   for (int &weight : PassedRankWeight) weight = 0;
   PassedRankWeight[7] = 26;    // fourth rank
   PassedRankWeight[8] = 77;    // fifth
   PassedRankWeight[9] = 154;   // sixth
   PassedRankWeight[10] = 256;  // seventh
-  // A re-initialisation releases the previous table instead of leaking it.
-  if (pawn_table != nullptr) my_free(pawn_table);
-  pawn_table = nullptr;
-  pawn_table_size = 0;
 }
 
-void pawn_alloc() {
-  pawn_table = static_cast<pawn_info_t *>(my_malloc(PawnTableSize * sizeof(pawn_info_t)));
-  pawn_table_size = PawnTableSize;
-  pawn_clear();
-}
-
-void pawn_clear() {
-  if (pawn_table != nullptr) std::memset(pawn_table, 0, pawn_table_size * sizeof(pawn_info_t));
-}
+void pawn_clear(pawn_table_t *table) { std::memset(table, 0, sizeof(*table)); }
 
 int quad(int lower, int upper, int rank) {
   return lower + ((upper - lower) * PassedRankWeight[rank] + 128) / 256;
 }
 
-void pawn_get_info(pawn_info_t *info, const board_t *board) {
+void pawn_get_info(pawn_table_t *table, pawn_info_t *info, const board_t *board) {
   const uint64_t key = board->pawn_structure_key;
   const uint32_t key_high = static_cast<uint32_t>(key >> 32);
-  pawn_info_t *entry = &pawn_table[key & (PawnTableSize - 1)];
+  pawn_info_t *entry = &table->entries[key & (PawnTableSize - 1)];
   if (entry->key_high != key_high) {
     pawn_compute(entry, board);
     entry->key_high = key_high;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "eval/settings.h"
+
 struct board_t;
 
 // One table entry. The scores are kept in 32 bits so that no "Pawn Structure"
@@ -20,16 +22,21 @@ struct pawn_info_t {
   uint8_t dark_pawns[2];        // pawns on squares of a1's colour
 };
 
-// Reads "Pawn Structure", builds the rank weights, drops any table.
-void pawn_init();
-// Allocates and empties the 16384-entry table.
-void pawn_alloc();
-// Empties the table.
-void pawn_clear();
+constexpr int PawnTableSize = 16384;  // slot = low 14 bits of the key
+
+// A cache of pawn entries, one per search thread; all zero (every slot empty) when fresh.
+struct pawn_table_t {
+  pawn_info_t entries[PawnTableSize];
+};
+
+// Takes the pawn-structure weight of the settings and builds the rank weights. Entries computed
+// before no longer apply: tables must be emptied after a change.
+void pawn_init(const eval_settings_t &settings);
+void pawn_clear(pawn_table_t *table);
 // lower up to the third relative rank, rising to upper on the seventh.
 int quad(int lower, int upper, int rank);
 // Fills *info for the board's pawns, from the table or freshly computed.
-void pawn_get_info(pawn_info_t *info, const board_t *board);
+void pawn_get_info(pawn_table_t *table, pawn_info_t *info, const board_t *board);
 
 // Each side's own weighted pawn-structure score ([colour][stage]), for the
 // evaluation breakdown; the entry holds the weighted difference.

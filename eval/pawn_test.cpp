@@ -1,5 +1,7 @@
 #include "eval/pawn.h"
 
+#include "eval/eval.h"
+
 #include <gtest/gtest.h>
 #include <cstring>
 
@@ -16,7 +18,7 @@ class PawnTest : public ::testing::Test {
   pawn_info_t info_of(const char *fen) {
     board_from_fen(&board, fen);
     pawn_info_t info;
-    pawn_get_info(&info, &board);
+    pawn_get_info(&test_eval_context()->pawns, &info, &board);
     return info;
   }
 
@@ -88,7 +90,7 @@ TEST(PawnOptionsTest, PawnStructureZeroKeepsTheFactsButNotTheScore) {
   static board_t board;
   board_from_fen(&board, "4k3/8/8/8/4P3/8/8/4K3 w - - 0 1");
   pawn_info_t info;
-  pawn_get_info(&info, &board);
+  pawn_get_info(&test_eval_context()->pawns, &info, &board);
   EXPECT_EQ(info.pawn_opening, 0);
   EXPECT_EQ(info.pawn_endgame, 0);
   EXPECT_EQ(info.passed_files[WhiteSide], 1 << 4);
@@ -103,7 +105,7 @@ TEST_F(PawnTest, TableHitsEqualFreshComputations) {
     SCOPED_TRACE(fen);
     const pawn_info_t first = info_of(fen);
     const pawn_info_t hit = info_of(fen);
-    pawn_clear();
+    pawn_clear(&test_eval_context()->pawns);
     const pawn_info_t fresh = info_of(fen);
     EXPECT_EQ(std::memcmp(&first, &hit, sizeof first), 0);
     EXPECT_EQ(std::memcmp(&first, &fresh, sizeof first), 0);

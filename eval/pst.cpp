@@ -3,7 +3,6 @@
 #include <initializer_list>
 
 #include "eval/weight.h"
-#include "interface/option.h"
 
 // Profiles by file or rank, 0 = file a / rank 1 from White's side.
 static constexpr int CentreProfile[8] = {-3, -1, 0, 1, 1, 0, -1, -3};
@@ -59,10 +58,6 @@ static constexpr int A8 = 56, H8 = 63;
 
 static int file_of(int sq) { return sq % 8; }
 static int rank_of(int sq) { return sq / 8; }
-
-// Percent option to a fixed-point weight, 256 meaning unchanged (clamped: no option value can
-// overflow the products below).
-static int option_weight(const char name[]) { return weight_from_percent(option_get_int(name)); }
 
 static void add(int piece12, int sq, int stage, int value) {
   Pst[piece12][sq][stage] = static_cast<int16_t>(Pst[piece12][sq][stage] + value);
@@ -172,15 +167,16 @@ static void mirror_black() {
   }
 }
 
-void pst_init() {
-  const int activity = option_weight("Piece Activity");
-  const int pawn_structure = option_weight("Pawn Structure");
+void pst_init(const eval_settings_t &settings) {
+  // Fixed-point weights, 256 meaning unchanged (clamped: no setting can overflow the products).
+  const int activity = weight_from_percent(settings.piece_activity);
+  const int pawn_structure = weight_from_percent(settings.pawn_structure);
   for (auto &piece : Pst)
     for (auto &square : piece)
       for (auto &value : square) value = 0;
-  init_pawn(option_get_bool("Alt Pawn SQT"), pawn_structure);
-  init_knight(option_get_bool("Alt Knight SQT"), activity);
-  init_bishop(option_get_bool("Alt Bishop SQT"), activity);
+  init_pawn(settings.alt_pawn_table, pawn_structure);
+  init_knight(settings.alt_knight_table, activity);
+  init_bishop(settings.alt_bishop_table, activity);
   init_rook(activity);
   init_queen(activity);
   init_king(activity);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "interface/option.h"
+#include "interface/settings.h"
 #include "position/board.h"
 #include "position/fen.h"
 #include "tests/support/tables.h"
@@ -45,7 +46,7 @@ void expect_entries(const pst_case_t *cases, int count) {
 constexpr int O = StageOpening, E = StageEndgame;
 
 TEST_F(PstTest, DefaultOptionsGiveTheReferenceEntries) {
-  pst_init();
+  pst_init(settings_eval());
   const pst_case_t cases[] = {
       {WhitePawn12, "a4", O, -15},
       {WhitePawn12, "d2", O, 5},
@@ -91,7 +92,7 @@ TEST_F(PstTest, DefaultOptionsGiveTheReferenceEntries) {
 TEST_F(PstTest, EveryBlackEntryIsTheNegatedMirrorOfWhite) {
   option_set("Alt Knight SQT", "true");
   option_set("Piece Activity", "170");
-  pst_init();
+  pst_init(settings_eval());
   for (int white = 0; white < PieceNb; white += 2)
     for (int sq = 0; sq < 64; sq++)
       for (int stage = 0; stage < StageNb; stage++) {
@@ -118,7 +119,7 @@ TEST_F(PstTest, WeightsScaleAfterAdditionAndTruncateTowardZero) {
   for (const auto &c : cases) {
     option_init();
     option_set(c.name, c.value);
-    pst_init();
+    pst_init(settings_eval());
     expect_entries(&c.entry, 1);
   }
 }
@@ -126,13 +127,13 @@ TEST_F(PstTest, WeightsScaleAfterAdditionAndTruncateTowardZero) {
 TEST_F(PstTest, AltBishopIgnoresPieceActivity) {
   option_set("Alt Bishop SQT", "true");
   option_set("Piece Activity", "0");
-  pst_init();
+  pst_init(settings_eval());
   EXPECT_EQ(Pst[WhiteBishop12][sq64("b2")][O], 8);
   EXPECT_EQ(Pst[WhiteBishop12][sq64("b2")][E], 8);
 }
 
 TEST_F(PstTest, BoardSumsTheTable) {
-  pst_init();
+  pst_init(settings_eval());
   board_t board;
   board_from_fen(&board, "4k3/8/8/8/8/8/8/4K3 w - - 0 1");
   EXPECT_EQ(board.pst_opening, 0);

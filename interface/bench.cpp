@@ -1,17 +1,13 @@
 // The bench command.
 #include "interface/bench.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
-#include "interface/option.h"
+#include "interface/engine.h"
+#include "interface/output.h"
+#include "interface/settings.h"
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/move.h"
@@ -73,73 +69,37 @@ static const char *const BenchPositions[] = {
 };
 static constexpr int BenchCount = int(sizeof(BenchPositions) / sizeof(BenchPositions[0]));
 
-// The searches' own info lines would drown the bench lines, so standard output goes to the
-// null device while the bench runs; the bench writes to the saved descriptor.
-struct output_guard_t {
-  int saved;
-};
-
-static output_guard_t output_mute() {
-  output_guard_t guard{-1};
-  const int null_fd = open("/dev/null", O_WRONLY);
-  if (null_fd < 0) return guard;
-  guard.saved = dup(STDOUT_FILENO);
-  if (guard.saved >= 0) dup2(null_fd, STDOUT_FILENO);
-  close(null_fd);
-  return guard;
-}
-
-static void output_restore(const output_guard_t &guard) {
-  if (guard.saved < 0) return;
-  dup2(guard.saved, STDOUT_FILENO);
-  close(guard.saved);
-}
-
-static int output_fd(const output_guard_t &guard) {
-  return guard.saved >= 0 ? guard.saved : STDOUT_FILENO;
-}
-
-// One search at fixed depth from an empty table, without the book and without reading input
-// (so neither a book file nor stray input can change the node count).
-static void bench_search(const char fen[], int depth) {
-  board_from_fen(&SearchInput.game_board, fen);
-  trans_clear(&Trans);
-  search_clear();
-  SearchInput.has_depth_cap = true;
-  SearchInput.depth_cap = depth;
-  SearchInfo.poll_countdown = INT_MAX;
-  SearchInfo.poll_interval = INT_MAX;
-  search();
+// One search at fixed depth from an empty table. The book is never asked and the search's own
+// report goes nowhere, so the node count depends only on the search.
+static void bench_search(const char fen[], int depth, const search_settings_t &settings,
+                         search_result_t *result) {
+  board_t board;
+  board_from_fen(&board, fen);
+  trans_clear(engine_table());
+  search_limits_t limits{};
+  limits.has_depth_cap = true;
+  limits.depth_cap = depth;
+  engine_search(&board, limits, settings, nullptr, result);
 }
 
 bench_result_t bench_run(int depth) {
   depth = std::clamp(depth, 1, SearchDepthMax);
-  const std::string own_book = option_get("OwnBook");
-  option_set("OwnBook", "false");
-  board_t game;
-  board_copy(&game, &SearchInput.game_board);
-  const output_guard_t guard = output_mute();
-  const int fd = output_fd(guard);
-
-  bench_result_t result{0, 0.0};
+  const search_settings_t settings = settings_search();
+  bench_result_t total{0, 0.0};
   const double start = now_real();
   for (int i = 0; i < BenchCount; i++) {
-    bench_search(BenchPositions[i], depth);
+    search_result_t result;
+    bench_search(BenchPositions[i], depth, settings, &result);
     char move[8] = "0000";
-    if (SearchBest[0].move != NoMove) move_to_string(SearchBest[0].move, move, sizeof(move));
-    result.nodes += SearchCurrent.nodes;
-    dprintf(fd, "position %2d/%d bestmove %-5s score %6d nodes %10lld fen %s\n", i + 1, BenchCount,
-            move, SearchBest[0].value, (long long)SearchCurrent.nodes, BenchPositions[i]);
+    if (result.best.move != NoMove) move_to_string(result.best.move, move, sizeof(move));
+    total.nodes += result.nodes;
+    send("position %2d/%d bestmove %-5s score %6d nodes %10lld fen %s", i + 1, BenchCount, move,
+         result.best.value, (long long)result.nodes, BenchPositions[i]);
   }
-  result.seconds = now_real() - start;
-  const double nps = result.seconds > 0.0 ? double(result.nodes) / result.seconds : 0.0;
-  dprintf(fd, "%lld nodes %.0f nps\n", (long long)result.nodes, nps);
-
-  output_restore(guard);
-  option_set("OwnBook", own_book.c_str());
-  board_copy(&SearchInput.game_board, &game);
-  search_clear();
-  return result;
+  total.seconds = now_real() - start;
+  const double nps = total.seconds > 0.0 ? double(total.nodes) / total.seconds : 0.0;
+  send("%lld nodes %.0f nps", (long long)total.nodes, nps);
+  return total;
 }
 
 void bench_command(const char line[]) {

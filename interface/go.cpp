@@ -1,5 +1,4 @@
-// The go command: reading its parameters, turning them into search limits, running the search
-// and printing the best move.
+// The go command: reading its parameters and turning them into the limits of a search.
 #include "interface/go.h"
 
 #include <algorithm>
@@ -113,80 +112,45 @@ go_budget_t go_clock_budget(double time, double inc, int movestogo, bool ponder)
 }
 
 // "Search Depth" replaces the go depth; a mate in n moves lies within 2n - 1 plies.
-static void set_depth_limit(const go_params_t &params) {
+static void set_depth_limit(const go_params_t &params, search_limits_t *limits) {
   int depth = params.depth;
-  const int option_depth = option_get_int("Search Depth");
+  const int option_depth = option_int(OptionSearchDepth);
   if (option_depth > 0) depth = option_depth;
   if (depth >= 0) {
-    SearchInput.has_depth_cap = true;
-    SearchInput.depth_cap = depth;
+    limits->has_depth_cap = true;
+    limits->depth_cap = depth;
   } else if (params.mate >= 0) {
-    SearchInput.has_depth_cap = true;
-    SearchInput.depth_cap = int(std::min(2 * int64_t(params.mate) - 1, GoMaxMateDepth));
+    limits->has_depth_cap = true;
+    limits->depth_cap = int(std::min(2 * int64_t(params.mate) - 1, GoMaxMateDepth));
   }
 }
 
 // A fixed move time ("Search Time" replaces the go movetime), else the own clock.
-static void set_time_limit(const go_params_t &params) {
+static void set_time_limit(const go_params_t &params, int side, search_limits_t *limits) {
   double movetime = params.movetime;
-  const int option_time = option_get_int("Search Time");
+  const int option_time = option_int(OptionSearchTime);
   if (option_time > 0) movetime = option_time;
-  const bool black = SearchInput.game_board.side_to_move == BlackSide;
+  const bool black = side == BlackSide;
   const double time = black ? params.btime : params.wtime;
   const double inc = std::max(0.0, black ? params.binc : params.winc);
   if (movetime >= 0.0) {
-    SearchInput.has_time_budget = true;
-    SearchInput.soft_time_budget = GoMovetimeSoftFactor * movetime;
-    SearchInput.hard_time_budget = movetime;
+    limits->has_time_budget = true;
+    limits->soft_time_budget = GoMovetimeSoftFactor * movetime;
+    limits->hard_time_budget = movetime;
   } else if (time >= 0.0) {
     const go_budget_t budget =
-        go_clock_budget(time, inc, params.movestogo, option_get_bool("Ponder"));
-    SearchInput.has_time_budget = true;
-    SearchInput.soft_time_budget = budget.soft;
-    SearchInput.hard_time_budget = budget.hard;
+        go_clock_budget(time, inc, params.movestogo, option_bool(OptionPonder));
+    limits->has_time_budget = true;
+    limits->soft_time_budget = budget.soft;
+    limits->hard_time_budget = budget.hard;
   }
 }
 
-void go_set_limits(const go_params_t &params) {
-  search_clear();
-  set_depth_limit(params);
-  set_time_limit(params);
-  // The limits stay in place and apply once ponderhit clears the flag.
-  if (params.ponder || params.infinite) SearchInput.until_stop = true;
+search_limits_t go_limits(const go_params_t &params, int side) {
+  search_limits_t limits{};
+  set_depth_limit(params, &limits);
+  set_time_limit(params, side, &limits);
+  return limits;
 }
 
-void parse_go(const char *line) {
-  go_params_t params;
-  go_read_params(line, &params);
-  go_set_limits(params);
-
-  search_running = true;
-  hold_bestmove = params.ponder || params.infinite;
-  bestmove_pending = false;
-  search();
-  search_update_current();
-
-  // A stop or ponderhit received during the search has cleared hold_bestmove.
-  search_running = false;
-  bestmove_pending = hold_bestmove;
-  if (!bestmove_pending) report_best_move();
-}
-
-void report_best_move() {
-  send("info time %.0f nodes %lld nps %.0f cpuload %.0f", SearchCurrent.elapsed * 1000.0,
-       (long long)SearchCurrent.nodes, SearchCurrent.nodes_per_second,
-       SearchCurrent.cpu_load * 1000.0);
-  trans_stats(&Trans);
-
-  const int best = SearchBest[0].move;
-  char best_text[6];
-  char ponder_text[6];
-  if (!move_is_ok(best) || !move_to_string(best, best_text, sizeof best_text)) {
-    send("bestmove 0000");  // no legal move at the root: mate or stalemate
-  } else if (SearchBest[0].pv[0] == best && move_is_ok(SearchBest[0].pv[1]) &&
-             move_to_string(SearchBest[0].pv[1], ponder_text, sizeof ponder_text)) {
-    send("bestmove %s ponder %s", best_text, ponder_text);
-  } else {
-    send("bestmove %s", best_text);
-  }
-}
+bool go_until_stop(const go_params_t &params) { return params.ponder || params.infinite; }

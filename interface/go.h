@@ -1,5 +1,7 @@
-// The go command: its parameters, the time allocation and the best-move report.
+// The go command: its parameters and the time allocation.
 #pragma once
+
+#include "search/search.h"
 
 // The parameters of one go line. Times are in seconds; a clock, increment or movetime that the
 // line does not give holds GoAbsent, a count that it does not give holds -1.
@@ -32,14 +34,10 @@ void go_read_params(const char *line, go_params_t *params);
 // the moves to go as given (-1 when absent) and whether the engine may ponder.
 go_budget_t go_clock_budget(double time, double inc, int movestogo, bool ponder);
 
-// Resets the search records and writes the depth and time limits of params into SearchInput,
-// taking the options "Search Depth", "Search Time" and "Ponder" into account.
-void go_set_limits(const go_params_t &params);
+// The depth and time limits of params for the side to move, taking the options "Search Depth",
+// "Search Time" and "Ponder" into account.
+search_limits_t go_limits(const go_params_t &params, int side);
 
-// Handles one go command line: reads it, sets the limits, searches and reports the best move
-// unless the search was started for pondering or as an infinite one.
-void parse_go(const char *line);
-
-// Prints the final info lines and the bestmove line of the last search. It reads only the
-// search's result records, so it can run long after the search (on stop or ponderhit).
-void report_best_move();
+// A ponder or infinite go: no limit ends its search before stop or ponderhit (the limits apply
+// after ponderhit), and its best move waits for one of them.
+bool go_until_stop(const go_params_t &params);

@@ -54,22 +54,23 @@ class GoLimits : public ::testing::TestWithParam<LimitCase> {
 TEST_P(GoLimits, FollowTheParametersAndOptions) {
   const LimitCase &c = GetParam();
   for (const auto &[name, value] : c.options) option_set(name, value);
-  board_from_fen(&SearchInput.game_board, c.fen);
+  board_t board;
+  board_from_fen(&board, c.fen);
   go_params_t params;
   go_read_params(c.line, &params);
-  go_set_limits(params);
+  const search_limits_t limits = go_limits(params, board.side_to_move);
   for (const auto &option : c.options) option_set(option.first, option_default(option.first));
 
-  EXPECT_EQ(SearchInput.has_depth_cap, c.has_depth_cap);
+  EXPECT_EQ(limits.has_depth_cap, c.has_depth_cap);
   if (c.has_depth_cap) {
-    EXPECT_EQ(SearchInput.depth_cap, c.depth_cap);
+    EXPECT_EQ(limits.depth_cap, c.depth_cap);
   }
-  EXPECT_EQ(SearchInput.has_time_budget, c.has_time_budget);
+  EXPECT_EQ(limits.has_time_budget, c.has_time_budget);
   if (c.has_time_budget) {
-    EXPECT_NEAR(SearchInput.soft_time_budget, c.soft, 1e-9);
-    EXPECT_NEAR(SearchInput.hard_time_budget, c.hard, 1e-9);
+    EXPECT_NEAR(limits.soft_time_budget, c.soft, 1e-9);
+    EXPECT_NEAR(limits.hard_time_budget, c.hard, 1e-9);
   }
-  EXPECT_EQ(SearchInput.until_stop, c.until_stop);
+  EXPECT_EQ(go_until_stop(params), c.until_stop);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,30 +4,31 @@
 
 #include "interface/bench.h"
 #include "interface/book.h"
+#include "interface/engine.h"
 #include "interface/option.h"
+#include "interface/output.h"
 #include "interface/startup.h"
 #include "interface/uci.h"
-#include "search/trans.h"
 #include "util/util.h"
 
 int main(int argc, char *argv[]) {
-  util_init();  // unbuffered standard streams: the input poll must see every waiting line
+  util_init();  // unbuffered standard streams: every line goes out when it is written
   my_random_init();
   send("Salvex Vorin based on Vorin 2.1 and Merl by Tarvel");
   option_init();
 
   // The constant tables, each after the ones it is built from. Nothing memory-hungry here:
-  // the tables shaped by options wait for ensure_initialised.
+  // the tables shaped by options wait for engine_ensure_initialised.
   startup_tables_init();
-  trans_init(&Trans);
   book_init();
+  engine_init();
 
   // "salvex bench [N]" runs the bench and exits, as test frameworks run engines.
   if (argc >= 2 && std::strcmp(argv[1], "bench") == 0) {
-    ensure_initialised();
+    engine_ensure_initialised();
     bench_run(argc >= 3 ? std::atoi(argv[2]) : BenchDepthDefault);
-    return 0;
+    std::exit(0);
   }
 
-  loop();
+  uci_loop();
 }

@@ -1,33 +1,87 @@
-// The engine options: one static table of text values, listed to the GUI by "uci", changed by
-// "setoption" and read by name (as text, int or bool) by the modules that use them.
+// The engine options: one constant table of rows, listed to the GUI by "uci" and changed by
+// "setoption", plus the current value of each as text. The command loop alone reads them, by
+// their identifiers (a misspelt identifier does not build), and turns them into the settings
+// records that the search and the evaluation are given.
 #pragma once
 
-// One row of the option table. A row whose name is null ends the table.
-struct option_entry {
-  const char *name;          // as shown to the GUI, matched without regard to case
-  bool listed;               // shown by option_list
-  const char *default_text;  // value at start-up
-  const char *uci_type;      // "spin", "check", "string" or "combo"
-  const char *limits_text;   // min/max words of a spin, var items of a combo, else empty
-  const char *current_text;  // the current value: a heap copy owned by the row
+// The options in the order the GUI sees them.
+enum option_id_t : int {
+  OptionHash,
+  OptionSearchTime,
+  OptionSearchDepth,
+  OptionPonder,
+  OptionOwnBook,
+  OptionBookFile,
+  OptionMultiPV,
+  OptionBitbasePieces,
+  OptionNullMovePruning,
+  OptionNullMoveReduction,
+  OptionVerificationSearch,
+  OptionVerificationReduction,
+  OptionHistoryPruning,
+  OptionHistoryThreshold,
+  OptionHistoryResearchOnBeta,
+  OptionRebelReductions,
+  OptionFutilityPruning,
+  OptionQuickFutilityEval,
+  OptionFutilityMargin,
+  OptionExtendedFutilityMargin,
+  OptionDeltaPruning,
+  OptionDeltaMargin,
+  OptionQuiescenceCheckPlies,
+  OptionAltPawnTable,
+  OptionAltKnightTable,
+  OptionAltBishopTable,
+  OptionChessKnowledge,
+  OptionPieceActivity,
+  OptionPawnShelter,
+  OptionPawnStorm,
+  OptionKingAttack,
+  OptionPawnStructure,
+  OptionPassedPawns,
+  OptionOpeningPawnValue,
+  OptionOpeningKnightValue,
+  OptionOpeningBishopValue,
+  OptionOpeningRookValue,
+  OptionOpeningQueenValue,
+  OptionEndgamePawnValue,
+  OptionEndgameKnightValue,
+  OptionEndgameBishopValue,
+  OptionEndgameRookValue,
+  OptionEndgameQueenValue,
+  OptionBishopPairOpening,
+  OptionBishopPairEndgame,
+  OptionQueenKnightCombo,
+  OptionRookBishopCombo,
+  OptionBadTradeValue,
+  OptionContemptFactor,
+  OptionCount
 };
 
-// The 49 options in the order the GUI sees them, then the terminating row.
-extern option_entry OptionTable[];
+// One row of the option table.
+struct option_row_t {
+  option_id_t id;            // its own index in the table
+  const char *name;          // as shown to the GUI, matched without regard to case
+  const char *default_text;  // value at start-up
+  const char *uci_type;      // "spin", "check", "string", "combo" or "button"
+  const char *limits_text;   // min/max words of a spin, var items of a combo, else empty
+};
 
-// Gives every row a fresh copy of its default value.
+extern const option_row_t OptionTable[OptionCount];
+
+// Gives every option a fresh copy of its default value.
 void option_init();
-// Sends one "option name ..." line per listed row, showing the current value as the default.
+// Sends one "option name ..." line per option, showing the current value as the default.
 void option_list();
-// Stores a copy of value in the row named name; false, changing nothing, for an unknown name.
+// The option named name (any case, the whole name), or -1.
+int option_find(const char *name);
+// Stores a copy of value as the option named name; false, changing nothing, for an unknown name.
 bool option_set(const char *name, const char *value);
 
-// The getters end the process for an unknown name: asking for one is a programming error.
-// The text stays valid until the option changes.
-const char *option_get(const char *name);
-const char *option_get_string(const char *name);
+// The current value as text; valid until the option changes.
+const char *option_text(option_id_t id);
 // The leading decimal number of the value (leading blanks skipped, optional sign), saturated to
 // the int range; 0 when the value does not start with a number.
-int option_get_int(const char *name);
+int option_int(option_id_t id);
 // True for "true", "yes" and "1" in any case; false for every other text.
-bool option_get_bool(const char *name);
+bool option_bool(option_id_t id);

@@ -12,30 +12,20 @@ class OptionTableTest : public ::testing::Test {
 
 static std::vector<std::string> current_values() {
   std::vector<std::string> values;
-  for (const option_entry *row = OptionTable; row->name != nullptr; row++) {
-    values.emplace_back(row->current_text);
-  }
+  for (int i = 0; i < OptionCount; i++) values.emplace_back(option_text(option_id_t(i)));
   return values;
-}
-
-TEST_F(OptionTableTest, HoldsFortyNineListedRowsAtTheirDefaults) {
-  int rows = 0;
-  for (const option_entry *row = OptionTable; row->name != nullptr; row++, rows++) {
-    EXPECT_TRUE(row->listed) << row->name;
-    EXPECT_STREQ(row->current_text, row->default_text) << row->name;
-    EXPECT_NE(row->current_text, row->default_text) << "the row must own a copy: " << row->name;
-  }
-  EXPECT_EQ(rows, 49);
 }
 
 TEST_F(OptionTableTest, NamesMatchWithoutRegardToCaseButWholly) {
   EXPECT_TRUE(option_set("search depth", "7"));
-  EXPECT_EQ(option_get_int("Search Depth"), 7);
+  EXPECT_EQ(option_int(OptionSearchDepth), 7);
   EXPECT_TRUE(option_set("HASH", "64"));
-  EXPECT_EQ(option_get_int("hash"), 64);
+  EXPECT_EQ(option_find("hash"), OptionHash);
+  EXPECT_EQ(option_int(OptionHash), 64);
   EXPECT_FALSE(option_set("Hash ", "1"));
   EXPECT_FALSE(option_set("Has", "1"));
-  EXPECT_EQ(option_get_int("Hash"), 64);
+  EXPECT_EQ(option_find("Has"), -1);
+  EXPECT_EQ(option_int(OptionHash), 64);
 }
 
 TEST_F(OptionTableTest, UnknownNameInSetChangesNothing) {
@@ -49,8 +39,7 @@ TEST_F(OptionTableTest, SetStoresItsOwnCopyOfTheValue) {
   char value[] = "my book.bin";
   ASSERT_TRUE(option_set("BookFile", value));
   value[0] = 'X';
-  EXPECT_STREQ(option_get("BookFile"), "my book.bin");
-  EXPECT_STREQ(option_get_string("bookfile"), "my book.bin");
+  EXPECT_STREQ(option_text(OptionBookFile), "my book.bin");
 }
 
 TEST_F(OptionTableTest, IntegerReadsTheLeadingNumberSaturated) {
@@ -73,7 +62,7 @@ TEST_F(OptionTableTest, IntegerReadsTheLeadingNumberSaturated) {
   };
   for (const auto &c : cases) {
     ASSERT_TRUE(option_set("Contempt Factor", c.text));
-    EXPECT_EQ(option_get_int("Contempt Factor"), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(option_int(OptionContemptFactor), c.value) << '"' << c.text << '"';
   }
 }
 
@@ -88,7 +77,7 @@ TEST_F(OptionTableTest, BooleanIsTrueOnlyForTrueYesAndOne) {
   };
   for (const auto &c : cases) {
     ASSERT_TRUE(option_set("Ponder", c.text));
-    EXPECT_EQ(option_get_bool("Ponder"), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(option_bool(OptionPonder), c.value) << '"' << c.text << '"';
   }
 }
 
@@ -96,15 +85,6 @@ TEST_F(OptionTableTest, InitRestoresEveryDefault) {
   option_set("Hash", "128");
   option_set("NullMove Pruning", "Never");
   option_init();
-  EXPECT_EQ(option_get_int("Hash"), 16);
-  EXPECT_STREQ(option_get("NullMove Pruning"), "Always");
-}
-
-TEST(OptionTableDeathTest, UnknownNameInAGetterIsFatal) {
-  option_init();
-  EXPECT_EXIT(option_get_int("Hashes"), ::testing::ExitedWithCode(1),
-              "^option_get\\(\\): unknown option \"Hashes\"\n$");
-  EXPECT_EXIT(option_get_bool(""), ::testing::ExitedWithCode(1),
-              "^option_get\\(\\): unknown option \"\"\n$");
-  EXPECT_EXIT(option_get("Hash "), ::testing::ExitedWithCode(1), "unknown option \"Hash \"");
+  EXPECT_EQ(option_int(OptionHash), 16);
+  EXPECT_STREQ(option_text(OptionNullMovePruning), "Always");
 }

@@ -1,9 +1,7 @@
 #include "interface/startup.h"
 
 #include "eval/eval.h"
-#include "eval/material.h"
-#include "eval/pawn.h"
-#include "eval/pst.h"
+#include "interface/settings.h"
 #include "movegen/move_do.h"
 #include "position/attack.h"
 #include "position/hash.h"
@@ -25,11 +23,4 @@ void startup_tables_init() {
   hash_init();
 }
 
-void startup_eval_init() {
-  pawn_init();
-  pawn_alloc();
-  material_init();
-  material_alloc();
-  pst_init();
-  eval_init();
-}
+void startup_eval_init() { eval_setup(settings_eval()); }

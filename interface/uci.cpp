@@ -1,18 +1,15 @@
 #include "interface/uci.h"
 
-#include <cerrno>
 #include <cinttypes>
-#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "eval/eval.h"
 #include "interface/bench.h"
-#include "interface/book.h"
-#include "interface/go.h"
+#include "interface/engine.h"
 #include "interface/option.h"
-#include "interface/startup.h"
+#include "interface/output.h"
+#include "interface/settings.h"
 #include "movegen/move_do.h"
 #include "movegen/move_legal.h"
 #include "movegen/perft.h"
@@ -20,63 +17,32 @@
 #include "position/fen.h"
 #include "position/move.h"
 #include "position/square.h"
-#include "search/search.h"
-#include "search/trans.h"
 #include "util/util.h"
-
-#include <sys/select.h>
-
-bool init_done = false;
-bool search_running = false;
-bool hold_bestmove = false;
-bool bestmove_pending = false;
 
 // Command lines of up to 65534 characters. Anything longer is no command a GUI sends, and
 // reading its pieces as separate commands would act on fragments, so it is ignored whole.
 constexpr int LineSize = 65536;
-// Every line the engine writes fits here; a longer one is formatted on the heap.
-constexpr int SendSize = 4096;
 
 // The current position: the board the next search starts from.
-static board_t *game_board() { return &SearchInput.game_board; }
+static board_t *game_board() { return engine_board(); }
 
 // Commands that would change the position, the options or the tables are ignored unless idle.
-static bool protocol_is_busy() { return search_running || bestmove_pending; }
+static bool protocol_is_busy() { return engine_busy(); }
 
 static void command_go(char line[]) {
   if (protocol_is_busy()) return;
-  ensure_initialised();
-  parse_go(line);
-}
-
-// A best move held back after a ponder or infinite search that has ended by itself.
-static void report_pending_bestmove() {
-  report_best_move();
-  bestmove_pending = false;
+  engine_ensure_initialised();
+  engine_go(line);
 }
 
 // The opponent played the expected move: the search now runs under its time limits.
-static void command_ponderhit(char[]) {
-  if (search_running) {
-    SearchInput.until_stop = false;
-    hold_bestmove = false;
-  } else if (bestmove_pending) {
-    report_pending_bestmove();
-  }
-}
+static void command_ponderhit(char[]) { engine_ponderhit(); }
 
-// The running search unwinds at its next poll and reports its move.
-static void command_stop(char[]) {
-  if (search_running) {
-    SearchInfo.stop_requested = true;
-    hold_bestmove = false;
-  } else if (bestmove_pending) {
-    report_pending_bestmove();
-  }
-}
+// The running search ends at its next poll and reports its move; the next command waits for it.
+static void command_stop(char[]) { engine_stop(); }
 
 static void command_isready(char[]) {
-  if (!protocol_is_busy()) ensure_initialised();
+  if (!protocol_is_busy()) engine_ensure_initialised();
   send("readyok");
 }
 
@@ -148,7 +114,7 @@ static void command_perft(char line[]) {
 
 static void command_position(char line[]) {
   if (protocol_is_busy()) return;
-  ensure_initialised();
+  engine_ensure_initialised();
   char *fen = std::strstr(line, "fen ");
   char *moves = std::strstr(line, "moves ");
   if (fen != nullptr) {
@@ -159,7 +125,7 @@ static void command_position(char line[]) {
   if (moves != nullptr) play_moves(game_board(), moves + 6);
 }
 
-static void command_quit(char[]) { std::exit(0); }
+static void command_quit(char[]) { engine_quit(); }
 
 static void command_setoption(char line[]) {
   if (protocol_is_busy()) return;
@@ -172,9 +138,8 @@ static void command_setoption(char line[]) {
   option_set(option_name, value + 6);
   // Once allocated, the transposition table follows a new size at once (losing its contents);
   // a size below the minimum is stored but leaves the table as it is.
-  if (init_done && my_string_equal(option_name, "Hash") && option_get_int("Hash") >= 4) {
-    trans_free(&Trans);
-    trans_alloc(&Trans);
+  if (engine_initialised() && my_string_equal(option_name, "Hash") && option_int(OptionHash) >= 4) {
+    engine_resize_table();
   }
 }
 
@@ -186,8 +151,8 @@ static void command_uci(char[]) {
 }
 
 static void command_ucinewgame(char[]) {
-  if (protocol_is_busy() || !init_done) return;
-  trans_clear(&Trans);
+  if (protocol_is_busy()) return;
+  engine_new_game();
 }
 
 // The current position as a diagram, rank 8 on top, then its FEN text and its key.
@@ -211,14 +176,17 @@ static void command_display(char[]) {
 // The evaluation breakdown of the current position, term by term.
 static void command_eval(char[]) {
   if (protocol_is_busy()) return;
-  ensure_initialised();
-  eval_report(game_board(), [](const char *line) { send("%s", line); });
+  engine_ensure_initialised();
+  eval_context_t *ec = new eval_context_t();
+  ec->draw_value = settings_search().contempt;
+  eval_report(ec, game_board(), [](const char *line) { send("%s", line); });
+  delete ec;
 }
 
 // The bench: fixed positions searched to a fixed depth, with the node total as signature.
 static void command_bench(char line[]) {
   if (protocol_is_busy()) return;
-  ensure_initialised();
+  engine_ensure_initialised();
   bench_command(line);
 }
 
@@ -254,21 +222,10 @@ static bool command_matches(const command_t &command, const char line[]) {
   return std::strcmp(line, command.word) == 0;
 }
 
-[[noreturn]] void loop() {
-  init_done = search_running = hold_bestmove = bestmove_pending = false;
-  search_clear();
-  board_from_fen(game_board(), StartFen);
-  for (;;) dispatch_command();
-}
+// Reads one line of standard input into line; false at the end of input.
+static bool read_line(char line[]) { return my_file_read_line(stdin, line, LineSize); }
 
-void dispatch_command() {
-  char line[LineSize];
-  get(line, LineSize);
-  if (std::strlen(line) == LineSize - 1) {
-    do get(line, LineSize);
-    while (std::strlen(line) == LineSize - 1);
-    return;
-  }
+void uci_execute(char line[]) {
   // A client ending its lines with CR LF must still be understood.
   const size_t length = std::strlen(line);
   if (length > 0 && line[length - 1] == '\r') line[length - 1] = '\0';
@@ -280,59 +237,22 @@ void dispatch_command() {
   }
 }
 
-// Whether standard input has data, asked without waiting. Standard input is unbuffered, so
-// nothing received can sit in the stream where this would miss it.
-static bool input_available() {
-  fd_set readable;
-  FD_ZERO(&readable);
-  FD_SET(0, &readable);
-  timeval no_wait{0, 0};
-  const int ready = select(1, &readable, nullptr, nullptr, &no_wait);
-  if (ready < 0) {
-    if (errno == EINTR) return false;
-    my_fatal("input_available(): select(): %s\n", std::strerror(errno));
+bool uci_read_and_execute() {
+  static char line[LineSize];
+  if (!read_line(line)) return false;
+  if (std::strlen(line) == LineSize - 1) {
+    do {
+      if (!read_line(line)) return false;
+    } while (std::strlen(line) == LineSize - 1);
+    return true;
   }
-  return ready > 0;
+  uci_execute(line);
+  return true;
 }
 
-void event() {
-  // Lines after a stop wait for the command loop, which handles them once the search is over.
-  while (!SearchInfo.stop_requested && input_available()) dispatch_command();
-}
-
-void send(const char *format, ...) {
-  char buffer[SendSize];
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (length < 0) {
-    va_end(again);
-    return;
+[[noreturn]] void uci_loop() {
+  while (uci_read_and_execute()) {
   }
-  char *text = buffer;
-  if (length >= SendSize) {
-    text = static_cast<char *>(my_malloc(length + 1));
-    std::vsnprintf(text, size_t(length) + 1, format, again);
-  }
-  va_end(again);
-  text[length] = '\n';  // replaces the terminating NUL: one write for the whole line
-  std::fwrite(text, 1, size_t(length) + 1, stdout);
-  if (text != buffer) my_free(text);
-}
-
-void get(char text[], int size) {
-  if (!my_file_read_line(stdin, text, size)) std::exit(0);
-}
-
-void ensure_initialised() {
-  if (init_done) return;
-  init_done = true;
-  // In this order: the opening book (when "OwnBook" is set), the transposition table (sized by
-  // "Hash"), then the evaluation's tables and weights.
-  if (option_get_bool("OwnBook")) book_open(option_get_string("BookFile"));
-  trans_alloc(&Trans);
-  startup_eval_init();
+  // End of input: as quit.
+  engine_quit();
 }

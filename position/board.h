@@ -49,7 +49,6 @@ struct board_t {
   int last_capture_square;  // destination of the last move if it captured or promoted
   int pst_opening;          // White minus Black
   int pst_endgame;
-  int last_eval_gap;  // scratch of the evaluation, not restored by undo
   uint64_t position_key;
   uint64_t pawn_structure_key;
   uint64_t material_mix_key;

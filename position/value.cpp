@@ -3,7 +3,6 @@
 #include "position/piece.h"
 
 int ValuePiece[256];
-int ValueDraw = 0;
 
 void value_init() {
   for (int code = 0; code < 256; code++) ValuePiece[code] = -1;

@@ -14,7 +14,6 @@ constexpr int ValueQueen = 1000;
 constexpr int ValueKing = 10000;
 
 extern int ValuePiece[256];  // fixed material scale per code; 0 for empty and border, -1 else
-extern int ValueDraw;        // score of a drawn position, set at every search start
 
 void value_init();
 

@@ -66,7 +66,6 @@ TEST(ValueTest, PieceValues) {
       {WhiteKing, 10000}, {BlackKing, 10000}, {1, -1},          {255, -1},
   };
   for (const auto &c : cases) EXPECT_EQ(ValuePiece[c.piece], c.value) << c.piece;
-  EXPECT_EQ(ValueDraw, 0);
 }
 
 }  // namespace

@@ -1,187 +1,174 @@
-// Search records, the poll, the info output and the iterative-deepening driver.
+// The search context's records, the poll, the report and the iterative-deepening driver.
 #include "search/search.h"
 
 #include <algorithm>
+#include <new>
 
-#include "interface/book.h"
-#include "interface/option.h"
-#include "interface/uci.h"
 #include "movegen/move_legal.h"
 #include "position/move.h"
 #include "position/pv.h"
 #include "position/value.h"
+#include "search/context.h"
 #include "search/search_full.h"
 #include "search/sort.h"
 #include "search/trans.h"
-
-search_input_t SearchInput;
-search_info_t SearchInfo;
-search_root_t SearchRoot;
-search_current_t SearchCurrent;
-search_best_t SearchBest[MultiPVMax];
-search_stack_t SearchStack[SearchHeightMax];
-search_report_t SearchReport[MultiPVMax];
 
 static constexpr int FailLowMargin = 50;      // a drop this large against the last iteration
 static constexpr int EasyMoveMargin = 150;    // first-iteration lead of an easy move
 static constexpr int ForcedMoveDepth = 4;     // a single legal move is still searched this deep
 static constexpr double EasyMoveShare = 0.2;  // of the soft budget, enough for an easy move
 
-void search_clear() {
-  SearchInput.until_stop = false;
-  SearchInput.has_depth_cap = false;
-  SearchInput.depth_cap = 0;
-  SearchInput.has_time_budget = false;
-  SearchInput.soft_time_budget = 0.0;
-  SearchInput.hard_time_budget = 0.0;
+search_context_t *search_context_new() {
+  // Value-initialised: the evaluation caches start empty.
+  return new search_context_t();
+}
 
-  SearchInfo.abort_allowed = false;
-  SearchInfo.stop_requested = false;
-  SearchInfo.poll_countdown = SearchPollInterval;
-  SearchInfo.poll_interval = SearchPollInterval;
-  SearchInfo.last_report_time = 0.0;
+void search_context_delete(search_context_t *ctx) { delete ctx; }
 
-  SearchBest[0].move = NoMove;
-  SearchBest[0].value = 0;
-  SearchBest[0].bound = 0;
-  SearchBest[0].depth = 0;
-  SearchBest[0].pv[0] = NoMove;
+void search_clear(search_context_t *ctx) {
+  ctx->limits = search_limits_t{};
+  ctx->abort_allowed = false;
+  ctx->poll_countdown = SearchPollInterval;
+  ctx->last_report_time = 0.0;
 
-  SearchRoot.iteration_depth = 0;
-  SearchRoot.current_move = 0;
-  SearchRoot.current_index = 0;
-  SearchRoot.move_total = 0;
-  SearchRoot.previous_value = 0;
-  SearchRoot.fail_low_now = false;
-  SearchRoot.fail_low_before = false;
-  SearchRoot.best_changed = false;
-  SearchRoot.easy_move = false;
-  SearchRoot.stop_pending = false;
+  search_best_t &best = ctx->best[0];
+  best.move = NoMove;
+  best.value = 0;
+  best.bound = 0;
+  best.depth = 0;
+  best.pv[0] = NoMove;
 
-  SearchCurrent.max_height = 0;
-  SearchCurrent.nodes = 0;
-  SearchCurrent.elapsed = 0.0;
-  SearchCurrent.nodes_per_second = 0.0;
-  SearchCurrent.cpu_load = 0.0;
+  search_root_t &root = ctx->root;
+  root.iteration_depth = 0;
+  root.current_move = 0;
+  root.current_index = 0;
+  root.move_total = 0;
+  root.previous_value = 0;
+  root.fail_low_now = false;
+  root.fail_low_before = false;
+  root.best_changed = false;
+  root.easy_move = false;
+  root.stop_pending = false;
+
+  ctx->max_height = 0;
+  ctx->nodes = 0;
+  ctx->trans_fresh = 0;
+  ctx->elapsed = 0.0;
+  ctx->nodes_per_second = 0.0;
+  ctx->cpu_load = 0.0;
 }
 
 bool depth_is_ok(int depth) { return depth >= -127 && depth <= SearchDepthMax; }
 
 bool height_is_ok(int height) { return height >= 0 && height < SearchHeightMax; }
 
-void search_update_current() {
-  search_current_t &c = SearchCurrent;
-  c.elapsed = my_timer_elapsed_real(&c.timer);
-  c.nodes_per_second = c.elapsed >= 1.0 ? double(c.nodes) / c.elapsed : 0.0;
-  c.cpu_load = my_timer_cpu_usage(&c.timer);
+void search_update_current(search_context_t *ctx) {
+  ctx->elapsed = my_timer_elapsed_real(&ctx->timer);
+  ctx->nodes_per_second = ctx->elapsed >= 1.0 ? double(ctx->nodes) / ctx->elapsed : 0.0;
+  ctx->cpu_load = my_timer_cpu_usage(&ctx->timer);
 }
 
-static void send_periodic_info() {
-  const search_current_t &c = SearchCurrent;
-  send("info time %.0f nodes %lld nps %.0f cpuload %.0f", c.elapsed * 1000.0, (long long)c.nodes,
-       c.nodes_per_second, c.cpu_load * 1000.0);
-  trans_stats(&Trans);
+static search_progress_t progress_of(const search_context_t *ctx) {
+  search_progress_t p;
+  p.elapsed = ctx->elapsed;
+  p.nodes = ctx->nodes;
+  p.nodes_per_second = ctx->nodes_per_second;
+  p.cpu_load = ctx->cpu_load;
+  p.hashfull = trans_hashfull(ctx->shared->table, ctx->trans_fresh);
+  return p;
 }
 
-static bool time_limit_reached() {
-  const search_input_t &in = SearchInput;
-  const search_root_t &root = SearchRoot;
-  const double elapsed = SearchCurrent.elapsed;
-  if (elapsed >= in.hard_time_budget) return true;
+static bool until_stop(const search_context_t *ctx) {
+  return ctx->shared->until_stop.load(std::memory_order_relaxed);
+}
+
+static bool stop_requested(const search_context_t *ctx) {
+  return ctx->shared->stop.load(std::memory_order_relaxed);
+}
+
+static bool time_limit_reached(const search_context_t *ctx) {
+  const search_limits_t &limits = ctx->limits;
+  const search_root_t &root = ctx->root;
+  const double elapsed = ctx->elapsed;
+  if (elapsed >= limits.hard_time_budget) return true;
   // The soft limit only ends an iteration that is still on its first move and stable.
-  return elapsed >= in.soft_time_budget && !root.fail_low_now && !root.fail_low_before &&
+  return elapsed >= limits.soft_time_budget && !root.fail_low_now && !root.fail_low_before &&
          root.current_index == 0;
 }
 
-void search_check() {
-  search_update_current();
-  if (SearchCurrent.elapsed >= SearchInfo.last_report_time + 1.0) {
-    SearchInfo.last_report_time = SearchCurrent.elapsed;
-    send_periodic_info();
+void search_check(search_context_t *ctx) {
+  search_update_current(ctx);
+  if (ctx->elapsed >= ctx->last_report_time + 1.0) {
+    ctx->last_report_time = ctx->elapsed;
+    ctx->listener->on_progress(progress_of(ctx));
   }
 
-  event();
+  // Quitting ends the search wherever it is; nothing of it is reported.
+  if (ctx->shared->quit.load(std::memory_order_relaxed)) throw search_abort_t{};
 
-  if (SearchInput.has_depth_cap && SearchRoot.iteration_depth > SearchInput.depth_cap) {
-    SearchRoot.stop_pending = true;
+  const search_limits_t &limits = ctx->limits;
+  if (limits.has_depth_cap && ctx->root.iteration_depth > limits.depth_cap) {
+    ctx->root.stop_pending = true;
   }
-  if (SearchInput.has_time_budget && time_limit_reached()) SearchRoot.stop_pending = true;
+  if (limits.has_time_budget && time_limit_reached(ctx)) ctx->root.stop_pending = true;
 
-  if (SearchInfo.abort_allowed &&
-      (SearchInfo.stop_requested || (SearchRoot.stop_pending && !SearchInput.until_stop))) {
+  if (ctx->abort_allowed && (stop_requested(ctx) || (ctx->root.stop_pending && !until_stop(ctx)))) {
     throw search_abort_t{};
   }
 }
 
-void search_update_root() {
-  search_update_current();
-  if (SearchCurrent.elapsed < 1.0) return;
-  char text[8];
-  if (!move_to_string(SearchRoot.current_move, text, sizeof(text))) return;
-  send("info currmove %s currmovenumber %d", text, SearchRoot.current_index + 1);
+void search_update_root(search_context_t *ctx) {
+  search_update_current(ctx);
+  if (ctx->elapsed < 1.0) return;
+  ctx->listener->on_current_move(ctx->root.current_move, ctx->root.current_index + 1);
 }
 
 // Inserts the row of line `line`; rows stay sorted by descending value, equal values keep the
 // earlier line first.
-static void report_place_row(int line, const search_report_t &row) {
+static void report_place_row(search_context_t *ctx, int line, const search_report_t &row) {
+  search_report_t *report = ctx->report;
   int slot = line;
   if (line > 0) {
     for (int j = 0; j < line; j++) {
-      if (SearchReport[j].value < row.value) {
+      if (report[j].value < row.value) {
         slot = j;
         break;
       }
     }
-    for (int k = line; k > slot; k--) SearchReport[k] = SearchReport[k - 1];
+    for (int k = line; k > slot; k--) report[k] = report[k - 1];
   }
-  SearchReport[slot] = row;
+  report[slot] = row;
 }
 
-static const char *bound_text(int bound) {
-  if (bound == BoundLower) return " lowerbound";
-  if (bound == BoundUpper) return " upperbound";
-  return "";
-}
-
-static void report_print_rows(int bound) {
-  if (bound == 0) return;
-  for (int i = 0; i <= SearchInput.multipv_last; i++) {
-    const search_report_t &r = SearchReport[i];
-    const bool mate = r.mate_moves != 0;
-    send("info multipv %d depth %d seldepth %d score %s %d%s time %.0f nodes %lld pv %s", i + 1,
-         r.depth, r.max_height, mate ? "mate" : "cp", mate ? r.mate_moves : r.value,
-         bound_text(bound), r.time_ms, (long long)r.nodes, r.pv_text);
-  }
-}
-
-void search_update_best() {
-  search_update_current();
-  const int line = SearchCurrent.multipv_index;
-  const search_best_t &e = SearchBest[line];
+void search_update_best(search_context_t *ctx) {
+  search_update_current(ctx);
+  const int line = ctx->multipv_index;
+  const search_best_t &e = ctx->best[line];
 
   search_report_t row;
   row.mate_moves = value_to_mate(e.value);
   row.depth = e.depth;
-  row.max_height = SearchCurrent.max_height;
+  row.max_height = ctx->max_height;
   row.value = e.value;
-  row.time_ms = SearchCurrent.elapsed * 1000.0;
-  row.nodes = SearchCurrent.nodes;
-  if (!pv_to_string(e.pv, row.pv_text, sizeof(row.pv_text))) row.pv_text[0] = '\0';
-  report_place_row(line, row);
+  row.time_ms = ctx->elapsed * 1000.0;
+  row.nodes = ctx->nodes;
+  pv_copy(row.pv, e.pv);
+  report_place_row(ctx, line, row);
 
-  // In the first iteration the lines are printed once, when all of them exist.
-  if (e.depth >= 2 || (e.depth == 1 && line == SearchInput.multipv_last)) {
-    report_print_rows(e.bound);
+  // In the first iteration the lines are reported once, when all of them exist.
+  if (e.bound != 0 && (e.depth >= 2 || (e.depth == 1 && line == ctx->multipv_last))) {
+    ctx->listener->on_lines(ctx->report, ctx->multipv_last + 1, e.bound);
   }
 
   if (e.depth >= 2) {
-    if (e.value > SearchRoot.previous_value - FailLowMargin) {
-      SearchRoot.fail_low_now = false;
+    search_root_t &root = ctx->root;
+    if (e.value > root.previous_value - FailLowMargin) {
+      root.fail_low_now = false;
     } else {
       // A drop: take more time to resolve it.
-      SearchRoot.fail_low_now = true;
-      SearchRoot.easy_move = false;
-      SearchRoot.stop_pending = false;
+      root.fail_low_now = true;
+      root.easy_move = false;
+      root.stop_pending = false;
     }
   }
 }
@@ -189,25 +176,45 @@ void search_update_best() {
 // ---------------------------------------------------------------------------------------------
 // The iterative-deepening driver
 
-static int multipv_option() { return std::clamp(option_get_int("MultiPV"), 1, MultiPVMax); }
+// Combo settings become two flags each; integers were bounded by whoever built the settings.
+static search_param_t param_from_settings(const search_settings_t &s) {
+  search_param_t p;
+  p.null_move_disabled = s.null_move == prune_mode_t::never;
+  p.null_move_unconditional = s.null_move != prune_mode_t::selective;
+  p.null_move_reduction = s.null_move_reduction;
+  p.verification_disabled = s.verification == prune_mode_t::never;
+  p.verification_unconditional = s.verification != prune_mode_t::selective;
+  p.verification_reduction = s.verification_reduction;
+  p.rebel_reductions = s.rebel_reductions;
+  p.history_pruning = s.history_pruning;
+  p.history_threshold = (s.history_threshold * 16384 + 50) / 100;
+  p.history_research_on_beta = s.history_research_on_beta;
+  p.futility_pruning = s.futility_pruning;
+  p.quick_futility_eval = s.quick_futility_eval;
+  p.futility_margin = s.futility_margin;
+  p.extended_futility_margin = s.extended_futility_margin;
+  p.delta_pruning = s.delta_pruning;
+  p.delta_margin = s.delta_margin;
+  p.qs_check_depth_limit = 1 - s.qs_check_plies;
+  return p;
+}
 
-static void prepare_search() {
-  search_current_t &c = SearchCurrent;
-  const board_t &game = SearchInput.game_board;
-  list_copy(&SearchRoot.root_list, &SearchInput.root_moves);
-  board_copy(&c.work_board, &game);
-  trans_inc_date(&Trans);
-  sort_init();
-  search_full_init(&SearchRoot.root_list, &c.work_board);
-  trans_endgame = game.piece_count[WhiteSide] <= 2 && game.piece_count[BlackSide] <= 2;
+static void prepare_search(search_context_t *ctx) {
+  const board_t &root_board = ctx->root_board;
+  board_copy(&ctx->board, &root_board);
+  trans *table = ctx->shared->table;
+  trans_inc_date(table);
+  sort_clear(&ctx->sort);
+  search_full_init(ctx, &ctx->root.root_list, &ctx->board);
+  table->endgame = root_board.piece_count[WhiteSide] <= 2 && root_board.piece_count[BlackSide] <= 2;
 }
 
 // The stop rules after a completed root search; true when the search should end now.
-static bool iteration_ends_search(int depth) {
-  search_root_t &root = SearchRoot;
-  const search_input_t &in = SearchInput;
+static bool iteration_ends_search(search_context_t *ctx, int depth) {
+  search_root_t &root = ctx->root;
+  const search_limits_t &limits = ctx->limits;
   const list_t &list = root.root_list;
-  const bool last_line = SearchCurrent.multipv_index >= in.multipv_last;
+  const bool last_line = ctx->multipv_index >= ctx->multipv_last;
 
   if (depth == 1 && list.count >= 2 && list.scores[0] >= list.scores[1] + EasyMoveMargin) {
     root.easy_move = true;
@@ -216,89 +223,100 @@ static bool iteration_ends_search(int depth) {
     root.fail_low_before = root.fail_low_now;
     root.fail_low_now = false;
   }
-  root.previous_value = SearchBest[SearchCurrent.multipv_index].value;
+  root.previous_value = ctx->best[ctx->multipv_index].value;
 
-  if (in.has_depth_cap && last_line && depth >= in.depth_cap) root.stop_pending = true;
-  if (in.has_time_budget) {
-    const double elapsed = SearchCurrent.elapsed;
+  if (limits.has_depth_cap && last_line && depth >= limits.depth_cap) root.stop_pending = true;
+  if (limits.has_time_budget) {
+    const double elapsed = ctx->elapsed;
     // Another iteration would not fit, or the move is obvious.
-    if (elapsed * 2.0 >= in.soft_time_budget && !root.fail_low_before) root.stop_pending = true;
-    if (elapsed >= EasyMoveShare * in.soft_time_budget && root.easy_move) {
+    if (elapsed * 2.0 >= limits.soft_time_budget && !root.fail_low_before) {
+      root.stop_pending = true;
+    }
+    if (elapsed >= EasyMoveShare * limits.soft_time_budget && root.easy_move) {
       root.stop_pending = true;
     }
   }
-  return SearchInfo.stop_requested || (root.stop_pending && !in.until_stop);
+  return stop_requested(ctx) || (root.stop_pending && !until_stop(ctx));
 }
 
-static void search_root_line(int depth) {
-  search_current_t &c = SearchCurrent;
-  if (c.multipv_index == 0) send("info depth %d", depth);
-  c.extension_height_limit = 10 * depth;
-  SearchRoot.fail_low_now = false;
-  SearchRoot.best_changed = false;
-  board_copy(&c.work_board, &SearchInput.game_board);
-  search_full_root(&SearchRoot.root_list, &c.work_board, depth, depth == 1 ? 1 : 0);
-  search_update_current();
-  if (c.multipv_index == SearchInput.multipv_last) {
-    send("info depth %d seldepth %d time %.0f nodes %lld nps %.0f", depth, c.max_height,
-         c.elapsed * 1000.0, (long long)c.nodes, c.nodes_per_second);
+static void search_root_line(search_context_t *ctx, int depth) {
+  if (ctx->multipv_index == 0) ctx->listener->on_iteration_start(depth);
+  ctx->extension_height_limit = 10 * depth;
+  ctx->root.fail_low_now = false;
+  ctx->root.best_changed = false;
+  board_copy(&ctx->board, &ctx->root_board);
+  // Every root search starts the lazy evaluation's gap afresh.
+  ctx->eval.last_gap = 0;
+  search_full_root(ctx, &ctx->root.root_list, &ctx->board, depth, depth == 1 ? 1 : 0);
+  search_update_current(ctx);
+  if (ctx->multipv_index == ctx->multipv_last) {
+    ctx->listener->on_iteration_end(depth, ctx->max_height, progress_of(ctx));
   }
-  SearchInfo.abort_allowed = true;
+  ctx->abort_allowed = true;
 }
 
-static void iterate() {
+static void iterate(search_context_t *ctx) {
   for (int depth = 1; depth <= SearchDepthMax; depth++) {
-    for (int line = 0; line <= SearchInput.multipv_last; line++) {
-      SearchCurrent.multipv_index = line;
-      search_root_line(depth);
-      if (iteration_ends_search(depth)) return;
+    for (int line = 0; line <= ctx->multipv_last; line++) {
+      ctx->multipv_index = line;
+      search_root_line(ctx, depth);
+      if (iteration_ends_search(ctx, depth)) return;
     }
   }
 }
 
-// Opening book: a book move becomes the whole result (value 1, exact, depth 1, a one-move
-// line) and no search runs.
-static bool search_book_move() {
-  const int move = book_move(&SearchInput.game_board);
-  if (move == NoMove) return false;
-  search_best_t &best = SearchBest[0];
-  best.move = move;
-  best.value = 1;
-  best.bound = BoundExact;
-  best.depth = 1;
-  best.pv[0] = uint16_t(move);
-  best.pv[1] = NoMove;
-  return true;
-}
+static void search_iterate(search_context_t *ctx) {
+  // A fresh clock for every search, so the report never shows the previous search's time.
+  my_timer_reset(&ctx->timer);
+  my_timer_start(&ctx->timer);
 
-void search() {
-  search_current_t &c = SearchCurrent;
-  // A fresh clock for every search, book moves included, so the report never shows the
-  // previous search's time.
-  my_timer_reset(&c.timer);
-  my_timer_start(&c.timer);
+  ctx->report[0] = search_report_t{};
+  ctx->multipv_index = 0;
 
-  SearchReport[0] = search_report_t{};
-  SearchInput.multipv_last = multipv_option() - 1;
-  c.multipv_index = 0;
-
-  if (option_get_bool("OwnBook") && !SearchInput.until_stop && search_book_move()) return;
-
-  list_t &moves = SearchInput.root_moves;
-  gen_legal_moves(&moves, &SearchInput.game_board);
-  // Without a legal move there is no line to search; SearchBest[0] keeps NoMove.
+  list_t &moves = ctx->root.root_list;
+  gen_legal_moves(&moves, &ctx->root_board);
+  // Without a legal move there is no line to search; the best line keeps NoMove.
   if (moves.count == 0) return;
-  SearchInput.multipv_last = std::min(SearchInput.multipv_last, moves.count - 1);
+  ctx->multipv_last = std::min(ctx->multipv_last, moves.count - 1);
   if (moves.count == 1) {
-    SearchInput.has_depth_cap = true;
-    SearchInput.depth_cap = ForcedMoveDepth;
+    ctx->limits.has_depth_cap = true;
+    ctx->limits.depth_cap = ForcedMoveDepth;
   }
 
   try {
-    prepare_search();
-    iterate();
+    prepare_search(ctx);
+    iterate(ctx);
   } catch (const search_abort_t &) {
-    // The last line written into SearchBest is complete and is the result.
+    // The last line written into the best lines is complete and is the result.
   }
-  search_update_current();
+  ctx->shared->table->fresh_count = ctx->trans_fresh;
+}
+
+void search_setup(search_context_t *ctx, const board_t *position, const search_limits_t &limits,
+                  const search_settings_t &settings, search_shared_t *shared,
+                  search_listener_t *listener) {
+  static search_listener_t silent;
+  search_clear(ctx);
+  ctx->shared = shared;
+  ctx->listener = listener != nullptr ? listener : &silent;
+  board_copy(&ctx->root_board, position);
+  ctx->limits = limits;
+  ctx->param = param_from_settings(settings);
+  ctx->draw_value = settings.contempt;
+  ctx->eval.draw_value = settings.contempt;
+  ctx->multipv_last = std::clamp(settings.multipv, 1, MultiPVMax) - 1;
+}
+
+void search_run(search_context_t *ctx, const board_t *position, const search_limits_t &limits,
+                const search_settings_t &settings, search_shared_t *shared,
+                search_listener_t *listener, search_result_t *result) {
+  search_setup(ctx, position, limits, settings, shared, listener);
+  search_iterate(ctx);
+  search_update_current(ctx);
+
+  result->best = ctx->best[0];
+  result->nodes = ctx->nodes;
+  result->elapsed = ctx->elapsed;
+  result->nodes_per_second = ctx->nodes_per_second;
+  result->cpu_load = ctx->cpu_load;
 }

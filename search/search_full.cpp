@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "eval/eval.h"
-#include "interface/option.h"
 #include "movegen/move_check.h"
 #include "movegen/move_do.h"
 #include "movegen/move_legal.h"
@@ -15,12 +14,10 @@
 #include "position/move.h"
 #include "position/pv.h"
 #include "position/value.h"
-#include "search/search.h"
+#include "search/context.h"
 #include "search/sort.h"
 #include "search/trans.h"
 #include "util/util.h"
-
-search_param_t SearchParam;
 
 static constexpr int HeightLimit = SearchHeightMax - 1;  // nodes this high return the evaluation
 static constexpr int EvalNotComputed = ValueLimit;       // marker of the node's evaluation cache
@@ -29,60 +26,18 @@ static constexpr int NoBoundUpper = +ValueLimit;
 static constexpr int PvStoreDepth = -127;  // depth of principal-variation moves stored
 static constexpr int AspirationWindow = 40;
 static constexpr int RecaptureMargin = 250;  // recapture of a piece of about the same value
-static constexpr int ContemptMax = 1000;
-static constexpr int ParamBound = 30000;  // wide bound that keeps the arithmetic in range
-static constexpr int QsCheckPliesMax = 5;
 
 // ---------------------------------------------------------------------------------------------
 // Search set-up
 
-static int option_int_clamped(const char name[], int lo, int hi) {
-  return std::clamp(option_get_int(name), lo, hi);
-}
-
-// "Always", "Never" or anything else (the middle choice) as the two flags of a combo.
-static void read_combo(const char name[], bool *disabled, bool *unconditional) {
-  const char *text = option_get_string(name);
-  const bool never = my_string_equal(text, "Never");
-  *disabled = never;
-  *unconditional = never || my_string_equal(text, "Always");
-}
-
-// Integers are bounded so that a value outside the advertised range cannot overflow the
-// arithmetic; the contempt keeps draws below mate scores, a reduction never deepens a child,
-// and the quiescence checks stay within their advertised plies.
-static void read_parameters() {
-  search_param_t &p = SearchParam;
-  ValueDraw = option_int_clamped("Contempt Factor", -ContemptMax, ContemptMax);
-  read_combo("NullMove Pruning", &p.null_move_disabled, &p.null_move_unconditional);
-  p.null_move_reduction = option_int_clamped("NullMove Reduction", 0, SearchDepthMax + 1);
-  read_combo("Verification Search", &p.verification_disabled, &p.verification_unconditional);
-  p.verification_reduction = option_int_clamped("Verification Reduction", 0, SearchDepthMax + 1);
-  p.rebel_reductions = option_get_bool("Rebel Reductions");
-  p.history_pruning = option_get_bool("History Pruning");
-  p.history_threshold = (option_int_clamped("History Threshold", -1000, 1000) * 16384 + 50) / 100;
-  p.history_research_on_beta = option_get_bool("History Research on Beta");
-  p.futility_pruning = option_get_bool("Futility Pruning");
-  p.quick_futility_eval = option_get_bool("Quick Futility eval");
-  p.futility_margin = option_int_clamped("Futility Margin", -ParamBound, ParamBound);
-  p.extended_futility_margin =
-      option_int_clamped("Extended Futility Margin", -ParamBound, ParamBound);
-  p.delta_pruning = option_get_bool("Delta Pruning");
-  p.delta_margin = option_int_clamped("Delta Margin", -ParamBound, ParamBound);
-  // Beyond five plies quiet checks could keep the first iteration, which no stop ends, going
-  // for a very long time.
-  p.qs_check_depth_limit = 1 - option_int_clamped("Quiescence Check Plies", 0, QsCheckPliesMax);
-}
-
-void search_full_init(list_t *list, board_t *board) {
-  read_parameters();
+void search_full_init(search_context_t *ctx, list_t *list, board_t *board) {
   list_note(list);
   list_sort(list);
   int trans_move = NoMove;
   int lower_depth, upper_depth, lower_bound, upper_bound;
-  trans_retrieve(&Trans, board->position_key, &trans_move, &lower_depth, &upper_depth, &lower_bound,
-                 &upper_bound);
-  note_moves(list, board, 0, trans_move);
+  trans_retrieve(ctx->shared->table, board->position_key, &trans_move, &lower_depth, &upper_depth,
+                 &lower_bound, &upper_bound);
+  note_moves(&ctx->sort, list, board, 0, trans_move);
   list_sort(list);
 }
 
@@ -90,15 +45,15 @@ void search_full_init(list_t *list, board_t *board) {
 // Helpers shared by the searches
 
 // Per-node bookkeeping: clears the node's stack entry, counts the node and polls the input.
-static void node_enter(int height, uint16_t pv[]) {
-  SearchStack[height] = search_stack_t{};
-  SearchCurrent.nodes++;
-  SearchInfo.poll_countdown--;
+static void node_enter(search_context_t *ctx, int height, uint16_t pv[]) {
+  ctx->stack[height] = search_stack_t{};
+  ctx->nodes++;
+  ctx->poll_countdown--;
   pv[0] = NoMove;
-  if (height > SearchCurrent.max_height) SearchCurrent.max_height = height;
-  if (SearchInfo.poll_countdown <= 0) {
-    SearchInfo.poll_countdown += SearchInfo.poll_interval;
-    search_check();  // may abort the search
+  if (height > ctx->max_height) ctx->max_height = height;
+  if (ctx->poll_countdown <= 0) {
+    ctx->poll_countdown += SearchPollInterval;
+    search_check(ctx);  // may abort the search
   }
 }
 
@@ -138,8 +93,9 @@ static bool mate_distance_cut(board_t *board, int height, int *alpha, int *beta,
   return false;
 }
 
-int child_depth(int depth, int move, board_t *board, bool single_reply, bool is_pv, int height) {
-  if (height >= SearchCurrent.extension_height_limit) return depth - 1;
+int child_depth(const search_context_t *ctx, int depth, int move, board_t *board, bool single_reply,
+                bool is_pv, int height) {
+  if (height >= ctx->extension_height_limit) return depth - 1;
   // Single reply to a check.
   if (single_reply) return depth;
   if (is_pv) {
@@ -162,22 +118,28 @@ int child_depth(int depth, int move, board_t *board, bool single_reply, bool is_
   return depth - 1;
 }
 
-static void store_result(const board_t *board, int best_move, int depth, int height, int best,
-                         int alpha, int beta) {
+static void store_in_trans(search_context_t *ctx, uint64_t key, int move, int depth, int lower,
+                           int upper) {
+  ctx->trans_fresh += trans_store(ctx->shared->table, key, move, depth, lower, upper);
+}
+
+static void store_result(search_context_t *ctx, const board_t *board, int best_move, int depth,
+                         int height, int best, int alpha, int beta) {
   const int lower = best > alpha ? value_to_trans(best, height) : NoBoundLower;
   const int upper = best < beta ? value_to_trans(best, height) : NoBoundUpper;
-  trans_store(&Trans, board->position_key, best_move, depth, lower, upper);
+  store_in_trans(ctx, board->position_key, best_move, depth, lower, upper);
 }
 
 // Killers and history after a node with a best move: history counts only at a fail high with
 // a quiet best move, against the moves searched before it.
-static void record_best_move(const board_t *board, int best_move, int best, int beta, int depth,
-                             int height, const uint16_t searched_moves[], int searched) {
+static void record_best_move(search_context_t *ctx, const board_t *board, int best_move, int best,
+                             int beta, int depth, int height, const uint16_t searched_moves[],
+                             int searched) {
   if (best_move == NoMove) return;
-  good_move(best_move, board, depth, height);
+  good_move(&ctx->sort, best_move, board, depth, height);
   if (best < beta || move_is_tactical(best_move, board)) return;
-  for (int i = 0; i < searched - 1; i++) history_bad(searched_moves[i], board);
-  history_good(best_move, board);
+  for (int i = 0; i < searched - 1; i++) history_bad(&ctx->sort, searched_moves[i], board);
+  history_good(&ctx->sort, best_move, board);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -226,41 +188,43 @@ static bool trans_cut(int depth, int height, int alpha, int beta, int lower_dept
 
 // Verification of a null-move fail high: the same node searched to depth dv without pruning.
 // Returns its value; *best_move is the cut-off move (or NoMove), its line goes into pv.
-static int verification_search(board_t *board, node_frame_t *f, int alpha, int beta, int dv,
-                               int height, int trans_move, uint16_t pv[], int *best_move) {
-  node_enter(height, pv);
-  sort_init(&f->sort, board, &f->attack, dv, height, trans_move);
+static int verification_search(search_context_t *ctx, board_t *board, node_frame_t *f, int alpha,
+                               int beta, int dv, int height, int trans_move, uint16_t pv[],
+                               int *best_move) {
+  node_enter(ctx, height, pv);
+  sort_init(&f->sort, &ctx->sort, board, &f->attack, dv, height, trans_move);
   int best = NoValue;
   int a = alpha;
   *best_move = NoMove;
   for (int move = sort_next(&f->sort); move != NoMove; move = sort_next(&f->sort)) {
-    SearchStack[height].move_tried = move;
-    const int nd = child_depth(dv, move, board, false, false, height);
+    ctx->stack[height].move_tried = move;
+    const int nd = child_depth(ctx, dv, move, board, false, false, height);
     move_do(board, move, &f->undo);
-    const int v = -alpha_beta_search(board, -beta, -a, nd, height + 1, f->child_pv, NodeTypeAll);
+    const int v =
+        -alpha_beta_search(ctx, board, -beta, -a, nd, height + 1, f->child_pv, NodeTypeAll);
     move_undo(board, move, &f->undo);
     if (v <= best) continue;
     pv_cat(pv, f->child_pv, move);
     best = v;
     if (v > a) {
-      SearchStack[height].raising_move = move;
+      ctx->stack[height].raising_move = move;
       *best_move = move;
       if (v >= beta) break;
       a = v;
     }
   }
   // No move and not in check: stalemate.
-  return best == NoValue ? ValueDraw : best;
+  return best == NoValue ? ctx->draw_value : best;
 }
 
 // The null move and its verification search at a node not in check. True with *value set
 // when they end the node: a fail high (verified or not), or a threat against the piece that
 // just moved while the parent searches that move one ply short (the parent then re-searches
 // it at full depth).
-static bool null_move_ends_node(board_t *board, node_frame_t *f, int alpha, int beta, int depth,
-                                int height, int node_type, int trans_move, uint16_t pv[],
-                                int *value) {
-  const search_param_t &p = SearchParam;
+static bool null_move_ends_node(search_context_t *ctx, board_t *board, node_frame_t *f, int alpha,
+                                int beta, int depth, int height, int node_type, int trans_move,
+                                uint16_t pv[], int *value) {
+  const search_param_t &p = ctx->param;
   const int me = board->side_to_move;
   if (p.null_move_disabled || node_type == NodeTypePv || depth < 2 ||
       f->attack.checker_count != 0 || value_is_mate(beta) || board->piece_count[me] < 2) {
@@ -268,28 +232,28 @@ static bool null_move_ends_node(board_t *board, node_frame_t *f, int alpha, int 
   }
   // In "Fail High" mode deep nodes try it only when the evaluation already reaches beta.
   if (!p.null_move_unconditional && depth > p.null_move_reduction + 1 &&
-      eval(board, alpha, beta, false, false) < beta) {
+      eval(&ctx->eval, board, alpha, beta, false, false) < beta) {
     return false;
   }
 
   move_do_null(board, &f->undo);
-  int v = -alpha_beta_search(board, -beta, -beta + 1, depth - 1 - p.null_move_reduction, height + 1,
-                             f->child_pv, -node_type);
+  int v = -alpha_beta_search(ctx, board, -beta, -beta + 1, depth - 1 - p.null_move_reduction,
+                             height + 1, f->child_pv, -node_type);
   move_undo_null(board, &f->undo);
 
   const bool verify = !p.verification_disabled && depth > p.verification_reduction && v >= beta &&
                       (p.verification_unconditional || board->piece_count[me] <= 3);
   if (verify) {
     int move;
-    v = verification_search(board, f, alpha, beta, depth - p.verification_reduction, height,
+    v = verification_search(ctx, board, f, alpha, beta, depth - p.verification_reduction, height,
                             trans_move, pv, &move);
     if (v >= beta) {
       // Cut off by the verification's move, as if it were the only move searched.
-      SearchStack[height].move_tried = move;
-      SearchStack[height].raising_move = move;
+      ctx->stack[height].move_tried = move;
+      ctx->stack[height].raising_move = move;
       f->searched_moves[0] = uint16_t(move);
-      record_best_move(board, move, v, beta, depth, height, f->searched_moves, 1);
-      store_result(board, move, depth, height, v, alpha, beta);
+      record_best_move(ctx, board, move, v, beta, depth, height, f->searched_moves, 1);
+      store_result(ctx, board, move, depth, height, v, alpha, beta);
       *value = v;
       return true;
     }
@@ -297,14 +261,14 @@ static bool null_move_ends_node(board_t *board, node_frame_t *f, int alpha, int 
   } else if (v >= beta) {
     // A null move never proves a mate.
     *value = std::min(v, ValueMateBound);
-    store_result(board, NoMove, depth, height, *value, alpha, beta);
+    store_result(ctx, board, NoMove, depth, height, *value, alpha, beta);
     return true;
   }
 
   // Threat detection.
-  const int threat = SearchStack[height + 1].raising_move;
-  SearchStack[height].null_refutation = threat;
-  const search_stack_t &parent = SearchStack[height - 1];
+  const int threat = ctx->stack[height + 1].raising_move;
+  ctx->stack[height].null_refutation = threat;
+  const search_stack_t &parent = ctx->stack[height - 1];
   if (parent.searched_short && threat != NoMove &&
       move_from(threat) == move_to(parent.move_tried)) {
     *value = alpha - 1;
@@ -313,15 +277,15 @@ static bool null_move_ends_node(board_t *board, node_frame_t *f, int alpha, int 
   return false;
 }
 
-int alpha_beta_search(board_t *board, int alpha, int beta, int depth, int height, uint16_t pv[],
-                      int node_type) {
-  if (depth <= 0) return quiescence_search(board, alpha, beta, 0, height, pv);
+int alpha_beta_search(search_context_t *ctx, board_t *board, int alpha, int beta, int depth,
+                      int height, uint16_t pv[], int node_type) {
+  if (depth <= 0) return quiescence_search(ctx, board, alpha, beta, 0, height, pv);
 
-  const search_param_t &p = SearchParam;
-  node_enter(height, pv);
+  const search_param_t &p = ctx->param;
+  node_enter(ctx, height, pv);
 
   // Draw by repetition or the fifty-move rule.
-  if (board_is_repetition(board)) return ValueDraw;
+  if (board_is_repetition(board)) return ctx->draw_value;
 
   int value;
   if (mate_distance_cut(board, height, &alpha, &beta, &value)) return value;
@@ -330,8 +294,8 @@ int alpha_beta_search(board_t *board, int alpha, int beta, int depth, int height
   int trans_move = NoMove;
   {
     int move = NoMove, lower_depth, upper_depth, lower_bound, upper_bound;
-    if (trans_retrieve(&Trans, board->position_key, &move, &lower_depth, &upper_depth, &lower_bound,
-                       &upper_bound)) {
+    if (trans_retrieve(ctx->shared->table, board->position_key, &move, &lower_depth, &upper_depth,
+                       &lower_bound, &upper_bound)) {
       trans_move = move;
       if (node_type != NodeTypePv && trans_cut(depth, height, alpha, beta, lower_depth, upper_depth,
                                                lower_bound, upper_bound, &value)) {
@@ -340,14 +304,14 @@ int alpha_beta_search(board_t *board, int alpha, int beta, int depth, int height
     }
   }
 
-  if (height >= HeightLimit) return eval(board, alpha, beta, false, false);
+  if (height >= HeightLimit) return eval(&ctx->eval, board, alpha, beta, false, false);
 
   node_frame_t f;
   attack_set(&f.attack, board);
   const bool in_check = f.attack.checker_count != 0;
 
   // Null move, with a verification search.
-  if (null_move_ends_node(board, &f, alpha, beta, depth, height, node_type, trans_move, pv,
+  if (null_move_ends_node(ctx, board, &f, alpha, beta, depth, height, node_type, trans_move, pv,
                           &value)) {
     return value;
   }
@@ -355,12 +319,13 @@ int alpha_beta_search(board_t *board, int alpha, int beta, int depth, int height
   // Internal iterative deepening, to find a move to try first.
   if (depth >= 3 && node_type == NodeTypePv && trans_move == NoMove) {
     const int di = std::min(depth / 2, depth - 2);
-    const int v = alpha_beta_search(board, alpha, beta, di, height, f.child_pv, NodeTypePv);
-    if (v <= alpha) alpha_beta_search(board, -ValueLimit, beta, di, height, f.child_pv, NodeTypePv);
+    const int v = alpha_beta_search(ctx, board, alpha, beta, di, height, f.child_pv, NodeTypePv);
+    if (v <= alpha)
+      alpha_beta_search(ctx, board, -ValueLimit, beta, di, height, f.child_pv, NodeTypePv);
     trans_move = f.child_pv[0];
   }
 
-  sort_init(&f.sort, board, &f.attack, depth, height, trans_move);
+  sort_init(&f.sort, &ctx->sort, board, &f.attack, depth, height, trans_move);
   const bool single_reply = in_check && f.sort.list.count == 1;
   int best = NoValue;
   int best_move = NoMove;
@@ -369,13 +334,13 @@ int alpha_beta_search(board_t *board, int alpha, int beta, int depth, int height
   int a = alpha;
 
   for (int move = sort_next(&f.sort); move != NoMove; move = sort_next(&f.sort)) {
-    SearchStack[height].move_tried = move;
-    int nd = child_depth(depth, move, board, single_reply, node_type == NodeTypePv, height);
+    ctx->stack[height].move_tried = move;
+    int nd = child_depth(ctx, depth, move, board, single_reply, node_type == NodeTypePv, height);
     const bool extended = nd >= depth;
     const bool quiet = !move_is_tactical(move, board) && !move_is_pawn_push_far(move, board);
 
     if (depth == 1 && cache == EvalNotComputed && !extended) {
-      cache = eval(board, a, beta, false, in_check);
+      cache = eval(&ctx->eval, board, a, beta, false, in_check);
     }
 
     // Futility pruning.
@@ -383,8 +348,8 @@ int alpha_beta_search(board_t *board, int alpha, int beta, int depth, int height
         quiet) {
       const int margin = depth == 2 ? p.extended_futility_margin : p.futility_margin;
       if (cache == EvalNotComputed) {
-        cache =
-            p.quick_futility_eval ? material_balance(board) : eval(board, a, beta, false, in_check);
+        cache = p.quick_futility_eval ? material_balance(board)
+                                      : eval(&ctx->eval, board, a, beta, false, in_check);
       }
       if (cache + margin <= a) {
         if (cache + margin > best) {
@@ -408,21 +373,22 @@ int alpha_beta_search(board_t *board, int alpha, int beta, int depth, int height
       reduced = a > cache + margin;
     }
     if (reduced) nd--;
-    SearchStack[height].searched_short = reduced;
+    ctx->stack[height].searched_short = reduced;
 
     move_do(board, move, &f.undo);
     int v;
     if (node_type != NodeTypePv || best == NoValue) {
-      v = -alpha_beta_search(board, -beta, -a, nd, height + 1, f.child_pv, -node_type);
+      v = -alpha_beta_search(ctx, board, -beta, -a, nd, height + 1, f.child_pv, -node_type);
     } else {
       // Principal variation search: a zero-window scout, the full window when it beats alpha.
-      v = -alpha_beta_search(board, -a - 1, -a, nd, height + 1, f.child_pv, NodeTypeCut);
-      if (v > a) v = -alpha_beta_search(board, -beta, -a, nd, height + 1, f.child_pv, NodeTypePv);
+      v = -alpha_beta_search(ctx, board, -a - 1, -a, nd, height + 1, f.child_pv, NodeTypeCut);
+      if (v > a)
+        v = -alpha_beta_search(ctx, board, -beta, -a, nd, height + 1, f.child_pv, NodeTypePv);
     }
     // Re-search of a reduced move.
     if (reduced && (p.history_research_on_beta ? v >= beta : v > a)) {
-      SearchStack[height].searched_short = false;
-      v = -alpha_beta_search(board, -beta, -a, nd + 1, height + 1, f.child_pv, -node_type);
+      ctx->stack[height].searched_short = false;
+      v = -alpha_beta_search(ctx, board, -beta, -a, nd + 1, height + 1, f.child_pv, -node_type);
     }
     move_undo(board, move, &f.undo);
     f.searched_moves[searched] = uint16_t(move);
@@ -431,7 +397,7 @@ int alpha_beta_search(board_t *board, int alpha, int beta, int depth, int height
       pv_cat(pv, f.child_pv, move);
       best = v;
       if (v > a) {
-        SearchStack[height].raising_move = move;
+        ctx->stack[height].raising_move = move;
         best_move = move;
         if (v >= beta) {
           searched++;
@@ -445,10 +411,10 @@ int alpha_beta_search(board_t *board, int alpha, int beta, int depth, int height
   }
 
   // No legal move: mate or stalemate.
-  if (best == NoValue) return in_check ? height - ValueLimit : ValueDraw;
+  if (best == NoValue) return in_check ? height - ValueLimit : ctx->draw_value;
 
-  record_best_move(board, best_move, best, beta, depth, height, f.searched_moves, searched);
-  store_result(board, best_move, depth, height, best, alpha, beta);
+  record_best_move(ctx, board, best_move, best, beta, depth, height, f.searched_moves, searched);
+  store_result(ctx, board, best_move, depth, height, best, alpha, beta);
   return best;
 }
 
@@ -482,11 +448,12 @@ static int delta_value(int move, const board_t *board, int base) {
   return base + ValuePiece[board->cells[move_to(move)]];
 }
 
-int quiescence_search(board_t *board, int alpha, int beta, int depth, int height, uint16_t pv[]) {
-  const search_param_t &p = SearchParam;
-  node_enter(height, pv);
+int quiescence_search(search_context_t *ctx, board_t *board, int alpha, int beta, int depth,
+                      int height, uint16_t pv[]) {
+  const search_param_t &p = ctx->param;
+  node_enter(ctx, height, pv);
 
-  if (board_is_repetition(board)) return ValueDraw;
+  if (board_is_repetition(board)) return ctx->draw_value;
 
   int value;
   if (mate_distance_cut(board, height, &alpha, &beta, &value)) return value;
@@ -495,7 +462,7 @@ int quiescence_search(board_t *board, int alpha, int beta, int depth, int height
   attack_set(&attack, board);
   const bool in_check = attack.checker_count != 0;
 
-  if (height >= HeightLimit) return eval(board, alpha, beta, false, false);
+  if (height >= HeightLimit) return eval(&ctx->eval, board, alpha, beta, false, false);
 
   // Evasions cost no check depth.
   if (in_check) depth++;
@@ -504,9 +471,9 @@ int quiescence_search(board_t *board, int alpha, int beta, int depth, int height
   int a = alpha;
   int base = ValueLimit;  // delta-pruning base; ValueLimit prunes nothing
   if (!in_check) {
-    if (lone_king_is_stalemated(board)) return ValueDraw;
+    if (lone_king_is_stalemated(board)) return ctx->draw_value;
     // Stand pat.
-    const int v = eval(board, alpha, beta, true, false);
+    const int v = eval(&ctx->eval, board, alpha, beta, true, false);
     if (v > alpha) {
       if (v >= beta) return v;
       a = v;
@@ -522,7 +489,7 @@ int quiescence_search(board_t *board, int alpha, int beta, int depth, int height
   const bool no_delta = in_check || alpha + 1 != beta;
 
   for (int move = sort_next_qs(&sort); move != NoMove; move = sort_next_qs(&sort)) {
-    SearchStack[height].move_tried = move;
+    ctx->stack[height].move_tried = move;
 
     // Delta pruning: skip a capture that cannot raise alpha even with the margin.
     if (p.delta_pruning && !no_delta && !move_is_pawn_push_far(move, board)) {
@@ -537,14 +504,14 @@ int quiescence_search(board_t *board, int alpha, int beta, int depth, int height
     }
 
     move_do(board, move, &undo);
-    const int v = -quiescence_search(board, -beta, -a, depth - 1, height + 1, child_pv);
+    const int v = -quiescence_search(ctx, board, -beta, -a, depth - 1, height + 1, child_pv);
     move_undo(board, move, &undo);
 
     if (v > best) {
       pv_cat(pv, child_pv, move);
       best = v;
       if (v > a) {
-        SearchStack[height].raising_move = move;
+        ctx->stack[height].raising_move = move;
         if (v >= beta) return v;
         a = v;
       }
@@ -559,56 +526,57 @@ int quiescence_search(board_t *board, int alpha, int beta, int depth, int height
 // ---------------------------------------------------------------------------------------------
 // Root search
 
-void store_pv_in_trans(const uint16_t pv[], board_t *board) {
+void store_pv_in_trans(search_context_t *ctx, const uint16_t pv[], board_t *board) {
   const int move = pv[0];
   if (move == NoMove || move == NullMove) return;
   undo_t undo;
   move_do(board, move, &undo);
-  store_pv_in_trans(pv + 1, board);
+  store_pv_in_trans(ctx, pv + 1, board);
   move_undo(board, move, &undo);
-  trans_store(&Trans, board->position_key, move, PvStoreDepth, NoBoundLower, NoBoundUpper);
+  store_in_trans(ctx, board->position_key, move, PvStoreDepth, NoBoundLower, NoBoundUpper);
 }
 
 // The move is owned by a better line already.
-static bool root_move_taken(int move, int line) {
+static bool root_move_taken(const search_context_t *ctx, int move, int line) {
   for (int j = 0; j < line; j++) {
-    if (SearchBest[j].pv[0] == move) return true;
+    if (ctx->best[j].pv[0] == move) return true;
   }
   return false;
 }
 
-static void root_announce(int move, int index, int depth, int count) {
-  search_root_t &root = SearchRoot;
+static void root_announce(search_context_t *ctx, int move, int index, int depth, int count) {
+  search_root_t &root = ctx->root;
   root.iteration_depth = depth;
   root.current_move = move;
   root.current_index = index;
   root.move_total = count;
-  search_update_root();
+  search_update_root(ctx);
 }
 
-static void root_record_line(int line, int move, int v, int a, int b, int depth,
-                             const uint16_t child_pv[]) {
-  search_best_t &best = SearchBest[line];
+static void root_record_line(search_context_t *ctx, int line, int move, int v, int a, int b,
+                             int depth, const uint16_t child_pv[]) {
+  search_best_t &best = ctx->best[line];
   best.move = move;
   best.value = v;
   best.bound = v <= a ? BoundUpper : v >= b ? BoundLower : BoundExact;
   best.depth = depth;
   pv_cat(best.pv, child_pv, move);
-  SearchStack[0].raising_move = move;
-  search_update_best();
+  ctx->stack[0].raising_move = move;
+  search_update_best(ctx);
 }
 
-int search_full_root(list_t *list, board_t *board, int depth, int exact_all) {
-  const int line = SearchCurrent.multipv_index;
-  const int prev = SearchBest[line].value;
-  const bool aspiration = prev != 0 && SearchInput.multipv_last == 0;
+int search_full_root(search_context_t *ctx, list_t *list, board_t *board, int depth,
+                     int exact_all) {
+  const int line = ctx->multipv_index;
+  const int prev = ctx->best[line].value;
+  const bool aspiration = prev != 0 && ctx->multipv_last == 0;
   int lo0 = aspiration ? prev - AspirationWindow : -ValueLimit;
   int a = lo0;
   const int b = aspiration ? prev + AspirationWindow : ValueLimit;
 
-  SearchStack[0] = search_stack_t{};
-  SearchCurrent.nodes++;
-  SearchInfo.poll_countdown--;
+  ctx->stack[0] = search_stack_t{};
+  ctx->nodes++;
+  ctx->poll_countdown--;
 
   if (line == 0) {
     for (int i = 0; i < list->count; i++) list->scores[i] = int16_t(NoValue);
@@ -621,37 +589,37 @@ int search_full_root(list_t *list, board_t *board, int depth, int exact_all) {
 
   for (int i = 0; i < list->count; i++) {
     const int move = list->moves[i];
-    if (line > 0 && root_move_taken(move, line)) continue;
-    SearchStack[0].move_tried = move;
-    root_announce(move, i, depth, list->count);
-    const int nd = child_depth(depth, move, board, single_reply, true, 0);
+    if (line > 0 && root_move_taken(ctx, move, line)) continue;
+    ctx->stack[0].move_tried = move;
+    root_announce(ctx, move, i, depth, list->count);
+    const int nd = child_depth(ctx, depth, move, board, single_reply, true, 0);
 
     move_do(board, move, &undo);
     int v;
     if (exact_all || best == NoValue) {
-      v = -alpha_beta_search(board, -b, -a, nd, 1, child_pv, NodeTypePv);
+      v = -alpha_beta_search(ctx, board, -b, -a, nd, 1, child_pv, NodeTypePv);
       if (v <= a) {
-        v = -alpha_beta_search(board, -b, ValueLimit, nd, 1, child_pv, NodeTypePv);
+        v = -alpha_beta_search(ctx, board, -b, ValueLimit, nd, 1, child_pv, NodeTypePv);
         lo0 = -ValueLimit;
       } else if (v >= b) {
-        v = -alpha_beta_search(board, -ValueLimit, -a, nd, 1, child_pv, NodeTypePv);
+        v = -alpha_beta_search(ctx, board, -ValueLimit, -a, nd, 1, child_pv, NodeTypePv);
       }
     } else {
-      v = -alpha_beta_search(board, -a - 1, -a, nd, 1, child_pv, NodeTypeCut);
+      v = -alpha_beta_search(ctx, board, -a - 1, -a, nd, 1, child_pv, NodeTypeCut);
       if (v > a) {
         // About to replace the best move: a pending time stop waits for the result.
-        SearchRoot.best_changed = true;
-        SearchRoot.easy_move = false;
-        SearchRoot.stop_pending = false;
-        search_update_root();
-        v = -alpha_beta_search(board, -b, -a, nd, 1, child_pv, NodeTypePv);
+        ctx->root.best_changed = true;
+        ctx->root.easy_move = false;
+        ctx->root.stop_pending = false;
+        search_update_root(ctx);
+        v = -alpha_beta_search(ctx, board, -b, -a, nd, 1, child_pv, NodeTypePv);
       }
     }
     move_undo(board, move, &undo);
 
     list->scores[i] = int16_t(v <= a ? lo0 : v >= b ? b : v);
     if (v > best && (best == NoValue || v > a)) {
-      root_record_line(line, move, v, a, b, depth, child_pv);
+      root_record_line(ctx, line, move, v, a, b, depth, child_pv);
     }
     if (v > best) {
       best = v;
@@ -663,12 +631,12 @@ int search_full_root(list_t *list, board_t *board, int depth, int exact_all) {
   list_sort(list);
 
   // Keep the principal variation in the table for the next iteration.
-  const int first = SearchBest[line].pv[0];
+  const int first = ctx->best[line].pv[0];
   if (lo0 < best && best < b && first != NoMove && first != NullMove) {
     move_do(board, first, &undo);
-    store_pv_in_trans(SearchBest[line].pv + 1, board);
+    store_pv_in_trans(ctx, ctx->best[line].pv + 1, board);
     move_undo(board, first, &undo);
-    trans_store(&Trans, board->position_key, first, PvStoreDepth, NoBoundLower, NoBoundUpper);
+    store_in_trans(ctx, board->position_key, first, PvStoreDepth, NoBoundLower, NoBoundUpper);
   }
   return best;
 }

@@ -8,11 +8,6 @@
 #include "position/move.h"
 #include "position/value.h"
 
-killer_table_t Killers;
-history_table_t HistoryScore;
-history_table_t HistoryHits;
-history_table_t HistoryTries;
-
 enum : int {
   StageNone,
   StageEvasion,
@@ -51,12 +46,12 @@ static int history_index(int move, const board_t *board) {
   return PieceTo12[board->cells[move_from(move)]] * 64 + SquareTo64[move_to(move)];
 }
 
-void sort_init() {
-  for (int h = 0; h < KillerHeights; h++) Killers[h][0] = Killers[h][1] = NoMove;
+void sort_clear(sort_tables_t *tables) {
+  for (int h = 0; h < KillerHeights; h++) tables->killers[h][0] = tables->killers[h][1] = NoMove;
   for (int i = 0; i < HistorySize; i++) {
-    HistoryScore[i] = 0;
-    HistoryHits[i] = 1;
-    HistoryTries[i] = 1;
+    tables->score[i] = 0;
+    tables->hits[i] = 1;
+    tables->tries[i] = 1;
   }
 }
 
@@ -86,48 +81,51 @@ void score_captures(list_t *list, const board_t *board) {
   }
 }
 
-static int quiet_score(int move, const board_t *board, int height) {
-  if (move == Killers[height][0]) return 4;
-  if (move == Killers[height][1]) return 2;
+static int quiet_score(const sort_tables_t *tables, int move, const board_t *board, int height) {
+  if (move == tables->killers[height][0]) return 4;
+  if (move == tables->killers[height][1]) return 2;
   if (height >= 3) {
-    if (move == Killers[height - 2][0]) return 3;
-    if (move == Killers[height - 2][1]) return 1;
+    if (move == tables->killers[height - 2][0]) return 3;
+    if (move == tables->killers[height - 2][1]) return 1;
   }
-  return HistoryScore[history_index(move, board)] + ScoreQuietBase;
+  return tables->score[history_index(move, board)] + ScoreQuietBase;
 }
 
-static int note_score(int move, board_t *board, int height, int trans_move) {
+static int note_score(const sort_tables_t *tables, int move, board_t *board, int height,
+                      int trans_move) {
   if (move == trans_move) return ScoreTransMove;
-  if (!move_is_tactical(move, board)) return quiet_score(move, board, height);
+  if (!move_is_tactical(move, board)) return quiet_score(tables, move, board, height);
   const int c = capture_score(move, board);
   if (move_is_en_passant(move)) return ScoreGoodTactical + c;
   if (move_is_under_promote(move)) return ScoreBadTactical + c;
   return (capture_is_good(move, board) ? ScoreGoodTactical : ScoreBadTactical) + c;
 }
 
-void note_moves(list_t *list, board_t *board, int height, int trans_move) {
+void note_moves(const sort_tables_t *tables, list_t *list, board_t *board, int height,
+                int trans_move) {
   if (list->count < 2) return;
   for (int i = 0; i < list->count; i++) {
-    list->scores[i] = int16_t(note_score(list->moves[i], board, height, trans_move));
+    list->scores[i] = int16_t(note_score(tables, list->moves[i], board, height, trans_move));
   }
 }
 
-void sort_init(sort_t *sort, board_t *board, const attack_t *attack, int depth, int height,
-               int trans_move) {
+void sort_init(sort_t *sort, const sort_tables_t *tables, board_t *board, const attack_t *attack,
+               int depth, int height, int trans_move) {
   sort->node_depth = depth;
   sort->node_height = height;
   sort->trans_move = trans_move;
-  sort->killer1 = Killers[height][0];
-  sort->killer2 = Killers[height][1];
-  sort->killer3 = height >= 3 ? Killers[height - 2][0] : NoMove;
-  sort->killer4 = height >= 3 ? Killers[height - 2][1] : NoMove;
+  sort->killer1 = tables->killers[height][0];
+  sort->killer2 = tables->killers[height][1];
+  sort->killer3 = height >= 3 ? tables->killers[height - 2][0] : NoMove;
+  sort->killer4 = height >= 3 ? tables->killers[height - 2][1] : NoMove;
   sort->history_value = HistoryMax;
   sort->board_ref = board;
   sort->attack_ref = attack;
+  sort->tables = tables;
   if (attack->checker_count != 0) {
     // All evasions at once: the caller reads list.count to detect a single reply.
     gen_legal_evasions(&sort->list, board, attack);
-    note_moves(&sort->list, board, height, trans_move);
+    note_moves(tables, &sort->list, board, height, trans_move);
     list_sort(&sort->list);
     sort->stage = StageEvasion;
     sort->next_stage = SequenceEvasion + 1;
@@ -142,6 +140,7 @@ void sort_init(sort_t *sort, board_t *board, const attack_t *attack, int depth, 
 void sort_init_qs(sort_t *sort, board_t *board, const attack_t *attack, bool checks) {
   sort->board_ref = board;
   sort->attack_ref = attack;
+  sort->tables = nullptr;  // the quiescence stages use no statistics
   if (attack->checker_count != 0) {
     sort->next_stage = SequenceQsEvasion;
   } else {
@@ -168,7 +167,7 @@ static void stage_list_quiet(sort_t *sort) {
   if (list->count >= 2) {
     for (int i = 0; i < list->count; i++) {
       const int index = history_index(list->moves[i], board);
-      list->scores[i] = int16_t(HistoryScore[index] + ScoreQuietBase);
+      list->scores[i] = int16_t(sort->tables->score[index] + ScoreQuietBase);
     }
   }
   list_sort(list);
@@ -273,7 +272,7 @@ static bool accept_main(sort_t *sort, int move, int pos) {
       if (!pseudo_is_legal(move, board)) return false;
       {
         const int index = history_index(move, board);
-        sort->history_value = (HistoryHits[index] * HistoryMax) / HistoryTries[index];
+        sort->history_value = (sort->tables->hits[index] * HistoryMax) / sort->tables->tries[index];
       }
       return true;
     case StageBadCapture:
@@ -324,34 +323,34 @@ int sort_next_qs(sort_t *sort) {
 // Halving keeps every count within 16 bits; rounding up keeps tries at 1 or more.
 static uint16_t halve_up(uint16_t value) { return uint16_t((value + 1) / 2); }
 
-void good_move(int move, const board_t *board, int depth, int height) {
+void good_move(sort_tables_t *tables, int move, const board_t *board, int depth, int height) {
   if (move_is_tactical(move, board)) return;
-  if (Killers[height][0] != move) {
-    Killers[height][1] = Killers[height][0];
-    Killers[height][0] = uint16_t(move);
+  if (tables->killers[height][0] != move) {
+    tables->killers[height][1] = tables->killers[height][0];
+    tables->killers[height][0] = uint16_t(move);
   }
   const int index = history_index(move, board);
-  HistoryScore[index] = uint16_t(HistoryScore[index] + depth * depth);
-  if (HistoryScore[index] >= HistoryMax) {
-    for (int i = 0; i < HistorySize; i++) HistoryScore[i] = halve_up(HistoryScore[i]);
+  tables->score[index] = uint16_t(tables->score[index] + depth * depth);
+  if (tables->score[index] >= HistoryMax) {
+    for (int i = 0; i < HistorySize; i++) tables->score[i] = halve_up(tables->score[i]);
   }
 }
 
-static void history_count(int index, bool hit) {
-  if (hit) HistoryHits[index]++;
-  HistoryTries[index]++;
-  if (HistoryTries[index] >= HistoryMax) {
-    HistoryHits[index] = halve_up(HistoryHits[index]);
-    HistoryTries[index] = halve_up(HistoryTries[index]);
+static void history_count(sort_tables_t *tables, int index, bool hit) {
+  if (hit) tables->hits[index]++;
+  tables->tries[index]++;
+  if (tables->tries[index] >= HistoryMax) {
+    tables->hits[index] = halve_up(tables->hits[index]);
+    tables->tries[index] = halve_up(tables->tries[index]);
   }
 }
 
-void history_good(int move, const board_t *board) {
+void history_good(sort_tables_t *tables, int move, const board_t *board) {
   if (move_is_tactical(move, board)) return;
-  history_count(history_index(move, board), true);
+  history_count(tables, history_index(move, board), true);
 }
 
-void history_bad(int move, const board_t *board) {
+void history_bad(sort_tables_t *tables, int move, const board_t *board) {
   if (move_is_tactical(move, board)) return;
-  history_count(history_index(move, board), false);
+  history_count(tables, history_index(move, board), false);
 }

@@ -25,12 +25,15 @@ std::vector<int> legal_moves(board_t *board) {
   return std::vector<int>(list.moves, list.moves + list.count);
 }
 
+// The ordering statistics the iterators read, shared by the tests of this file.
+sort_tables_t Tables;
+
 // Every move the main iterator delivers, in order.
 std::vector<int> main_order(board_t *board, int trans_move, int height = 5) {
   attack_t attack;
   attack_set(&attack, board);
   sort_t sort;
-  sort_init(&sort, board, &attack, 4, height, trans_move);
+  sort_init(&sort, &Tables, board, &attack, 4, height, trans_move);
   std::vector<int> moves;
   for (int move = sort_next(&sort); move != NoMove; move = sort_next(&sort)) moves.push_back(move);
   return moves;
@@ -59,7 +62,7 @@ class Sort : public testing::Test {
  protected:
   void SetUp() override {
     search_tables_init();
-    sort_init();
+    sort_clear(&Tables);
   }
 };
 
@@ -91,8 +94,8 @@ TEST_F(Sort, IteratorsDeliverEveryLegalMoveExactlyOnce) {
     const std::vector<int> legal = sorted(legal_moves(&board));
     // Killers and table moves taken from the legal list and from elsewhere.
     for (int h = 0; h < 8; h++) {
-      Killers[h][0] = uint16_t(legal.empty() ? 0 : legal[(position + h) % legal.size()]);
-      Killers[h][1] = uint16_t(outside_moves[h % 4]);
+      Tables.killers[h][0] = uint16_t(legal.empty() ? 0 : legal[(position + h) % legal.size()]);
+      Tables.killers[h][1] = uint16_t(outside_moves[h % 4]);
     }
     std::vector<int> trans_moves(std::begin(outside_moves), std::end(outside_moves));
     if (!legal.empty()) trans_moves.push_back(legal[position % legal.size()]);
@@ -154,10 +157,11 @@ TEST_F(Sort, KillersComeAfterCapturesAndOnlyWhenQuietAndLegal) {
   board_t board;
   board_from_fen(&board, "4k3/1p6/p7/3r4/1NP5/8/8/R5K1 w - - 0 1");
   const int h = 6;
-  Killers[h][0] = uint16_t(parse("g1h1", &board));
-  Killers[h][1] = uint16_t(parse("c4d5", &board));      // a capture here: comes with the captures
-  Killers[h - 2][0] = uint16_t(parse("g1h1", &board));  // the same killer twice: once
-  Killers[h - 2][1] = uint16_t(parse("a1a2", &board));
+  Tables.killers[h][0] = uint16_t(parse("g1h1", &board));
+  Tables.killers[h][1] =
+      uint16_t(parse("c4d5", &board));  // a capture here: comes with the captures
+  Tables.killers[h - 2][0] = uint16_t(parse("g1h1", &board));  // the same killer twice: once
+  Tables.killers[h - 2][1] = uint16_t(parse("a1a2", &board));
   const std::vector<int> order = main_order(&board, NoMove, h);
   EXPECT_EQ(order[0], parse("c4d5", &board));
   EXPECT_EQ(order[1], parse("b4d5", &board));
@@ -172,7 +176,7 @@ TEST_F(Sort, SingleEvasionIsKnownRightAfterInitialisation) {
   attack_t attack;
   attack_set(&attack, &board);
   sort_t sort;
-  sort_init(&sort, &board, &attack, 3, 1, NoMove);
+  sort_init(&sort, &Tables, &board, &attack, 3, 1, NoMove);
   EXPECT_EQ(sort.list.count, int(legal_moves(&board).size()));
   EXPECT_EQ(sort.list.count, 1);
 }
@@ -185,16 +189,16 @@ TEST_F(Sort, HistoryValueIsTheSuccessRatioOfQuietMoves) {
   attack_set(&attack, &board);
   auto value_of = [&](int wanted) {
     sort_t sort;
-    sort_init(&sort, &board, &attack, 4, 2, NoMove);
+    sort_init(&sort, &Tables, &board, &attack, 4, 2, NoMove);
     for (int m = sort_next(&sort); m != NoMove; m = sort_next(&sort)) {
       if (m == wanted) return sort.history_value;
     }
     return -1;
   };
   EXPECT_EQ(value_of(move), 16384);  // never tried: hits 1, tries 1
-  for (int i = 0; i < 3; i++) history_bad(move, &board);
+  for (int i = 0; i < 3; i++) history_bad(&Tables, move, &board);
   EXPECT_EQ(value_of(move), 16384 / 4);
-  history_good(move, &board);
+  history_good(&Tables, move, &board);
   EXPECT_EQ(value_of(move), 16384 * 2 / 5);
 }
 
@@ -205,28 +209,28 @@ TEST_F(Sort, HistoryCountsAreHalvedRoundingUp) {
   const int other = parse("b1c3", &board);
   const int index = PieceTo12[board.cells[G1]] * 64 + SquareTo64[F3];
   const int other_index = PieceTo12[board.cells[B1]] * 64 + SquareTo64[C3];
-  HistoryScore[index] = 16000;
-  HistoryScore[other_index] = 7;
-  good_move(move, &board, 20, 3);
-  EXPECT_EQ(HistoryScore[index], 8200);  // (16000 + 400 + 1) / 2
-  EXPECT_EQ(HistoryScore[other_index], 4);
+  Tables.score[index] = 16000;
+  Tables.score[other_index] = 7;
+  good_move(&Tables, move, &board, 20, 3);
+  EXPECT_EQ(Tables.score[index], 8200);  // (16000 + 400 + 1) / 2
+  EXPECT_EQ(Tables.score[other_index], 4);
 
-  HistoryHits[index] = 3;
-  HistoryTries[index] = 16383;
-  history_bad(move, &board);
-  EXPECT_EQ(HistoryTries[index], 8192);
-  EXPECT_EQ(HistoryHits[index], 2);
+  Tables.hits[index] = 3;
+  Tables.tries[index] = 16383;
+  history_bad(&Tables, move, &board);
+  EXPECT_EQ(Tables.tries[index], 8192);
+  EXPECT_EQ(Tables.hits[index], 2);
 
   // Killers: a new move enters slot 0, the move of slot 1 comes back to slot 0.
-  sort_init();
-  good_move(move, &board, 1, 3);
-  good_move(other, &board, 1, 3);
-  EXPECT_EQ(Killers[3][0], other);
-  EXPECT_EQ(Killers[3][1], move);
-  good_move(move, &board, 1, 3);
-  EXPECT_EQ(Killers[3][0], move);
-  EXPECT_EQ(Killers[3][1], other);
-  good_move(parse("e2e4", &board), &board, 1, 3);
-  EXPECT_EQ(Killers[3][0], parse("e2e4", &board));
-  EXPECT_EQ(Killers[3][1], move);
+  sort_clear(&Tables);
+  good_move(&Tables, move, &board, 1, 3);
+  good_move(&Tables, other, &board, 1, 3);
+  EXPECT_EQ(Tables.killers[3][0], other);
+  EXPECT_EQ(Tables.killers[3][1], move);
+  good_move(&Tables, move, &board, 1, 3);
+  EXPECT_EQ(Tables.killers[3][0], move);
+  EXPECT_EQ(Tables.killers[3][1], other);
+  good_move(&Tables, parse("e2e4", &board), &board, 1, 3);
+  EXPECT_EQ(Tables.killers[3][0], parse("e2e4", &board));
+  EXPECT_EQ(Tables.killers[3][1], move);
 }

@@ -1,12 +1,7 @@
 // Transposition table: sizing, dates, probe and store.
 #include "search/trans.h"
 
-#include "interface/option.h"
-#include "interface/uci.h"
 #include "util/util.h"
-
-trans Trans;
-bool trans_endgame = false;
 
 static constexpr int NoLowerBound = -30000;
 static constexpr int NoUpperBound = +30000;
@@ -34,14 +29,13 @@ static void set_date(trans *t, int date) {
     t->date_age[d] = (t->search_date - d + TransDateCount) % TransDateCount;
   }
   t->fresh_count = 0;
-  t->probe_count = t->probe_hits = 0;
-  t->store_count = t->store_hits = t->store_overwrites = 0;
 }
 
 void trans_init(trans *t) {
   t->entries = nullptr;
   t->entry_count = 0;
   t->index_mask = 0;
+  t->endgame = false;
   set_date(t, 0);
 }
 
@@ -54,8 +48,8 @@ uint64_t trans_size_bytes(int megabytes) {
   return size;
 }
 
-void trans_alloc(trans *t) {
-  const uint64_t n = trans_size_bytes(option_get_int("Hash")) / sizeof(trans_entry_t);
+void trans_alloc(trans *t, int megabytes) {
+  const uint64_t n = trans_size_bytes(megabytes) / sizeof(trans_entry_t);
   t->entry_count = uint32_t(n + TransClusterSize - 1);
   t->index_mask = uint32_t(n - 1);
   t->entries = static_cast<trans_entry_t *>(my_malloc(int(t->entry_count * sizeof(trans_entry_t))));
@@ -82,13 +76,11 @@ static trans_entry_t *cluster_of(const trans *t, uint64_t key) {
 
 bool trans_retrieve(trans *t, uint64_t key, int *move, int *lower_depth, int *upper_depth,
                     int *lower_bound, int *upper_bound) {
-  t->probe_count++;
   const uint32_t check = uint32_t(key >> 32);
   trans_entry_t *cluster = cluster_of(t, key);
   for (int i = 0; i < TransClusterSize; i++) {
     trans_entry_t &e = cluster[i];
     if (e.check_key != check) continue;
-    t->probe_hits++;
     // A probed entry counts as current, so the replacement keeps it.
     e.stamp = uint8_t(t->search_date);
     *move = e.move;
@@ -103,33 +95,29 @@ bool trans_retrieve(trans *t, uint64_t key, int *move, int *lower_depth, int *up
 
 // Each part of an existing entry is replaced only by a store at least as deep (always in the
 // endgame); a bound the store does not carry leaves the stored one alone.
-static void update_entry(trans *t, trans_entry_t &e, int move, int depth, int lower_bound,
+static bool update_entry(const trans *t, trans_entry_t &e, int move, int depth, int lower_bound,
                          int upper_bound) {
-  t->store_hits++;
-  if (e.stamp != t->search_date) t->fresh_count++;
+  const bool fresh = e.stamp != t->search_date;
   e.stamp = uint8_t(t->search_date);
-  if (trans_endgame || e.entry_depth < depth) e.entry_depth = int8_t(depth);
-  if (move != 0 && (trans_endgame || e.move_store_depth <= depth)) {
+  if (t->endgame || e.entry_depth < depth) e.entry_depth = int8_t(depth);
+  if (move != 0 && (t->endgame || e.move_store_depth <= depth)) {
     e.move_store_depth = int8_t(depth);
     e.move = uint16_t(move);
   }
-  if (lower_bound > NoLowerBound && (trans_endgame || e.lower_depth <= depth)) {
+  if (lower_bound > NoLowerBound && (t->endgame || e.lower_depth <= depth)) {
     e.lower_depth = int8_t(depth);
     e.lower_bound = int16_t(lower_bound);
   }
-  if (upper_bound < NoUpperBound && (trans_endgame || e.upper_depth <= depth)) {
+  if (upper_bound < NoUpperBound && (t->endgame || e.upper_depth <= depth)) {
     e.upper_depth = int8_t(depth);
     e.upper_bound = int16_t(upper_bound);
   }
+  return fresh;
 }
 
-static void replace_entry(trans *t, trans_entry_t &e, uint32_t check, int move, int depth,
+static bool replace_entry(const trans *t, trans_entry_t &e, uint32_t check, int move, int depth,
                           int lower_bound, int upper_bound) {
-  if (e.stamp == t->search_date) {
-    t->store_overwrites++;
-  } else {
-    t->fresh_count++;
-  }
+  const bool fresh = e.stamp != t->search_date;
   e.check_key = check;
   e.stamp = uint8_t(t->search_date);
   e.entry_depth = int8_t(depth);
@@ -139,10 +127,10 @@ static void replace_entry(trans *t, trans_entry_t &e, uint32_t check, int move, 
   e.upper_depth = int8_t(upper_bound < NoUpperBound ? depth : NoDepth);
   e.lower_bound = int16_t(lower_bound);
   e.upper_bound = int16_t(upper_bound);
+  return fresh;
 }
 
-void trans_store(trans *t, uint64_t key, int move, int depth, int lower_bound, int upper_bound) {
-  t->store_count++;
+bool trans_store(trans *t, uint64_t key, int move, int depth, int lower_bound, int upper_bound) {
   const uint32_t check = uint32_t(key >> 32);
   trans_entry_t *cluster = cluster_of(t, key);
   trans_entry_t *victim = cluster;
@@ -150,8 +138,7 @@ void trans_store(trans *t, uint64_t key, int move, int depth, int lower_bound, i
   for (int i = 0; i < TransClusterSize; i++) {
     trans_entry_t &e = cluster[i];
     if (e.check_key == check) {
-      update_entry(t, e, move, depth, lower_bound, upper_bound);
-      return;
+      return update_entry(t, e, move, depth, lower_bound, upper_bound);
     }
     // Older searches first, then shallower entries; the first of equal scores.
     const int score = t->date_age[e.stamp] * 256 - e.entry_depth;
@@ -160,10 +147,9 @@ void trans_store(trans *t, uint64_t key, int move, int depth, int lower_bound, i
       victim = &e;
     }
   }
-  replace_entry(t, *victim, check, move, depth, lower_bound, upper_bound);
+  return replace_entry(t, *victim, check, move, depth, lower_bound, upper_bound);
 }
 
-void trans_stats(const trans *t) {
-  const double full = t->entry_count == 0 ? 0.0 : double(t->fresh_count) / double(t->entry_count);
-  send("info hashfull %.0f", full * 1000.0);
+double trans_hashfull(const trans *t, int64_t fresh_count) {
+  return t->entry_count == 0 ? 0.0 : double(fresh_count) / double(t->entry_count);
 }

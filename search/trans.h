@@ -27,31 +27,34 @@ constexpr int TransDateCount = 16;
 constexpr int TransClusterSize = 4;
 constexpr int TransMaxMegabytes = 1024;  // larger "Hash" values are clamped to this
 
+// The table every search thread reads and writes. The search sets the date and the endgame mode
+// at its start, before any thread probes.
 struct trans {
   trans_entry_t *entries;
   uint32_t entry_count;  // a power of two n plus 3, so the last clusters are complete
   uint32_t index_mask;   // n - 1
   int search_date;
   int date_age[TransDateCount];  // searches since each date, 0 to 15
-  int fresh_count;               // entries first stamped with the current date by a store
-  uint64_t probe_count, probe_hits;
-  uint64_t store_count, store_hits, store_overwrites;
+  // When neither side has more than one piece besides its king: stores into an existing entry
+  // then overwrite depths and values whatever their depth.
+  bool endgame;
+  // Entries first stamped with the current date by a store, as counted by the last search (the
+  // search counts them itself while it runs).
+  int64_t fresh_count;
 };
 
-extern trans Trans;
-// Set at every search start when neither side has more than one piece besides its king: stores
-// into an existing entry then overwrite depths and values whatever their depth.
-extern bool trans_endgame;
-
 void trans_init(trans *t);
-void trans_alloc(trans *t);
+// Allocates the entries for a "Hash" value in megabytes (see trans_size_bytes) and empties them.
+void trans_alloc(trans *t, int megabytes);
 void trans_free(trans *t);
 void trans_clear(trans *t);
 void trans_inc_date(trans *t);
 bool trans_retrieve(trans *t, uint64_t key, int *move, int *lower_depth, int *upper_depth,
                     int *lower_bound, int *upper_bound);
-void trans_store(trans *t, uint64_t key, int move, int depth, int lower_bound, int upper_bound);
-void trans_stats(const trans *t);
+// True when the store stamped an entry with the current date for the first time.
+bool trans_store(trans *t, uint64_t key, int move, int depth, int lower_bound, int upper_bound);
+// Share of the table holding entries stamped by the current search, 0 to 1.
+double trans_hashfull(const trans *t, int64_t fresh_count);
 
 // Bytes of entries for a "Hash" value in megabytes: below 4 gives 16 MB, above the maximum is
 // clamped, and the result is rounded down to a power of two.

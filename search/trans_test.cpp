@@ -16,11 +16,10 @@ struct small_table_t {
     t.entries = storage;
     t.entry_count = N + 3;
     t.index_mask = N - 1;
+    t.endgame = false;
     trans_clear(&t);
     trans_inc_date(&t);  // as at a search start: the emptied entries are then old
-    trans_endgame = false;
   }
-  ~small_table_t() { trans_endgame = false; }
 };
 
 struct probe_t {
@@ -81,7 +80,7 @@ TEST(TransStore, ShallowerStoreKeepsDeeperBoundAndFillsMissingOne) {
     small_table_t s;
     const uint64_t key = key_in_cluster(2, 99);
     trans_store(&s.t, key, 0, 7, 40, 30000);  // lower bound 40 at depth 7, no upper bound
-    trans_endgame = endgame;
+    s.t.endgame = endgame;
     trans_store(&s.t, key, 0, 5, 10, 60);
     const probe_t p = probe(&s.t, key);
     ASSERT_TRUE(p.found);
@@ -143,7 +142,6 @@ TEST(TransReplace, OlderSearchesGoFirstThenShallowEntriesThenFirstOfCluster) {
   trans_store(&s.t, key_in_cluster(4, 20), 0, 9, 0, 0);
   EXPECT_FALSE(probe(&s.t, key_in_cluster(4, 11)).found);
   EXPECT_TRUE(probe(&s.t, key_in_cluster(4, 13)).found);
-  EXPECT_EQ(s.t.store_overwrites, 1u);
 
   // After a new date every entry is old: the shallowest old one (13, depth 1) goes first.
   trans_inc_date(&s.t);
@@ -170,15 +168,14 @@ TEST(TransIndex, LowBitsPickTheClusterAndClustersOverlap) {
 
 TEST(TransStats, HashfullCountsEntriesWrittenInThisSearch) {
   small_table_t s;
-  trans_store(&s.t, key_in_cluster(0, 1), 0, 2, 0, 0);
-  trans_store(&s.t, key_in_cluster(0, 1), 0, 3, 0, 0);  // same entry: not counted twice
-  trans_store(&s.t, key_in_cluster(2, 1), 0, 2, 0, 0);
-  EXPECT_EQ(s.t.fresh_count, 2);
+  // A store tells whether it stamped an entry for the first time in this search.
+  EXPECT_TRUE(trans_store(&s.t, key_in_cluster(0, 1), 0, 2, 0, 0));
+  EXPECT_FALSE(trans_store(&s.t, key_in_cluster(0, 1), 0, 3, 0, 0));  // same entry: not again
+  EXPECT_TRUE(trans_store(&s.t, key_in_cluster(2, 1), 0, 2, 0, 0));
   trans_inc_date(&s.t);
-  EXPECT_EQ(s.t.fresh_count, 0);
-  trans_store(&s.t, key_in_cluster(0, 1), 0, 2, 0, 0);  // an old entry refreshed by a store
-  EXPECT_EQ(s.t.fresh_count, 1);
-  EXPECT_TRUE(probe(&s.t, key_in_cluster(2, 1)).found);  // refreshed by a probe
-  trans_store(&s.t, key_in_cluster(2, 1), 0, 2, 0, 0);
-  EXPECT_EQ(s.t.fresh_count, 1);
+  EXPECT_TRUE(trans_store(&s.t, key_in_cluster(0, 1), 0, 2, 0, 0));  // an old entry refreshed
+  EXPECT_TRUE(probe(&s.t, key_in_cluster(2, 1)).found);              // refreshed by a probe
+  EXPECT_FALSE(trans_store(&s.t, key_in_cluster(2, 1), 0, 2, 0, 0));
+  EXPECT_DOUBLE_EQ(trans_hashfull(&s.t, 11), 1.0);
+  EXPECT_DOUBLE_EQ(trans_hashfull(&s.t, 0), 0.0);
 }

@@ -1,5 +1,6 @@
 #include "tests/support/eval_tables.h"
 
+#include "eval/eval.h"
 #include "interface/option.h"
 #include "interface/startup.h"
 #include "tests/support/tables.h"
@@ -9,4 +10,10 @@ void eval_tables_init(std::initializer_list<std::pair<const char *, const char *
   option_init();
   for (const auto &[name, value] : options) option_set(name, value);
   startup_eval_init();
+  eval_context_clear(test_eval_context(), 0);
+}
+
+eval_context_t *test_eval_context() {
+  static eval_context_t *context = new eval_context_t();
+  return context;
 }

@@ -8,3 +8,7 @@
 // pawn, material, piece-square and evaluation tables built from those options (the two hash
 // tables empty). Boards must be set up after this call: their piece-square sums come from it.
 void eval_tables_init(std::initializer_list<std::pair<const char *, const char *>> options = {});
+
+struct eval_context_t;
+// An evaluation context for tests, emptied by every eval_tables_init (the draw score 0).
+eval_context_t *test_eval_context();

@@ -1,35 +1,59 @@
 #include "tests/support/search_setup.h"
 
-#include <climits>
-
-#include "interface/option.h"
+#include "interface/settings.h"
+#include "movegen/move_legal.h"
 #include "position/board.h"
 #include "position/fen.h"
-#include "search/search.h"
-#include "search/trans.h"
+#include "search/search_full.h"
+#include "search/sort.h"
 #include "tests/support/eval_tables.h"
 
 void search_tables_init() {
   static bool done = false;
   if (done) return;
   done = true;
-  eval_tables_init({{"OwnBook", "false"}, {"Hash", "4"}});
-  trans_init(&Trans);
-  trans_alloc(&Trans);
+  eval_tables_init({{"OwnBook", "false"}});
 }
 
-void search_poll_off() {
-  SearchInfo.poll_countdown = INT_MAX;
-  SearchInfo.poll_interval = INT_MAX;
-}
-
-void search_fen(const char fen[], int depth) {
+search_settings_t default_settings() {
   search_tables_init();
-  board_from_fen(&SearchInput.game_board, fen);
-  trans_clear(&Trans);
-  search_clear();
-  SearchInput.has_depth_cap = true;
-  SearchInput.depth_cap = depth;
-  search_poll_off();
-  search();
+  return settings_search();
+}
+
+TestSearch::TestSearch() {
+  search_tables_init();
+  ctx = search_context_new();
+  trans_init(&table);
+  trans_alloc(&table, 4);
+  shared.table = &table;
+}
+
+TestSearch::~TestSearch() {
+  trans_free(&table);
+  search_context_delete(ctx);
+}
+
+const search_result_t &TestSearch::run(const char fen[], int depth,
+                                       const search_settings_t &settings,
+                                       search_listener_t *listener) {
+  board_t board;
+  board_from_fen(&board, fen);
+  trans_clear(&table);
+  search_limits_t limits{};
+  limits.has_depth_cap = true;
+  limits.depth_cap = depth;
+  search_run(ctx, &board, limits, settings, &shared, listener, &result);
+  return result;
+}
+
+void TestSearch::prepare(board_t *board, const search_settings_t &settings) {
+  search_setup(ctx, board, search_limits_t{}, settings, &shared, nullptr);
+  sort_clear(&ctx->sort);
+  trans_clear(&table);
+  trans_inc_date(&table);
+  list_t list;
+  gen_legal_moves(&list, board);
+  search_full_init(ctx, &list, board);
+  ctx->extension_height_limit = 10 * 8;
+  ctx->eval.last_gap = 0;
 }

@@ -5,28 +5,31 @@
 #include <string>
 #include <vector>
 
+#include "interface/info.h"
 #include "position/move.h"
 #include "position/value.h"
+#include "search/context.h"
 #include "search/search.h"
-#include "tests/support/tables.h"
+#include "tests/support/search_setup.h"
 #include "util/util.h"
 
 namespace {
 
-// Records a line the way the root search does and returns the printed lines, with the time
-// field (which depends on the clock) replaced by T.
-std::vector<std::string> record(int line, int depth, int value, int bound, std::vector<int> moves) {
-  search_best_t &best = SearchBest[line];
+// Records a line the way the root search does and returns the lines the protocol's listener
+// prints, with the time field (which depends on the clock) replaced by T.
+std::vector<std::string> record(search_context_t *ctx, int line, int depth, int value, int bound,
+                                std::vector<int> moves) {
+  search_best_t &best = ctx->best[line];
   best.move = moves[0];
   best.value = value;
   best.bound = bound;
   best.depth = depth;
   for (size_t i = 0; i < moves.size(); i++) best.pv[i] = uint16_t(moves[i]);
   best.pv[moves.size()] = NoMove;
-  SearchCurrent.multipv_index = line;
+  ctx->multipv_index = line;
 
   testing::internal::CaptureStdout();
-  search_update_best();
+  search_update_best(ctx);
   const std::string out = testing::internal::GetCapturedStdout();
   std::vector<std::string> lines;
   std::istringstream stream(out);
@@ -39,13 +42,13 @@ std::vector<std::string> record(int line, int depth, int value, int bound, std::
 class SearchReport : public testing::Test {
  protected:
   void SetUp() override {
-    tables_init();
-    search_clear();
-    my_timer_reset(&SearchCurrent.timer);
-    my_timer_start(&SearchCurrent.timer);
-    SearchCurrent.nodes = 1234;
-    SearchCurrent.max_height = 7;
-    SearchInput.multipv_last = 0;
+    search_clear(ctx);
+    ctx->listener = &info;
+    my_timer_reset(&ctx->timer);
+    my_timer_start(&ctx->timer);
+    ctx->nodes = 1234;
+    ctx->max_height = 7;
+    ctx->multipv_last = 0;
     e2e4 = move_make(E2, E4);
     d2d4 = move_make(D2, D4);
     g1f3 = move_make(G1, F3);
@@ -53,12 +56,19 @@ class SearchReport : public testing::Test {
   }
   // Built after the square tables exist.
   int e2e4 = 0, d2d4 = 0, g1f3 = 0, e7e5 = 0;
+  TestSearch search;
+  search_context_t *ctx = search.ctx;
+  info_listener_t info;
+  std::vector<std::string> record(int line, int depth, int value, int bound,
+                                  std::vector<int> moves) {
+    return ::record(ctx, line, depth, value, bound, std::move(moves));
+  }
 };
 
 }  // namespace
 
 TEST_F(SearchReport, FirstIterationPrintsAllLinesOnceSortedByValue) {
-  SearchInput.multipv_last = 2;
+  ctx->multipv_last = 2;
   EXPECT_TRUE(record(0, 1, 20, BoundExact, {d2d4}).empty());
   EXPECT_TRUE(record(1, 1, 35, BoundExact, {e2e4, e7e5}).empty());
   const std::vector<std::string> lines = record(2, 1, 25, BoundExact, {g1f3});
@@ -70,7 +80,7 @@ TEST_F(SearchReport, FirstIterationPrintsAllLinesOnceSortedByValue) {
   EXPECT_EQ(lines, expected);
 
   // From depth 2 on every new line prints all rows, with the bound of the line just recorded.
-  SearchCurrent.nodes = 5000;
+  ctx->nodes = 5000;
   const std::vector<std::string> deeper = record(0, 2, 40, BoundLower, {e2e4});
   const std::vector<std::string> expected_deeper = {
       "info multipv 1 depth 2 seldepth 7 score cp 40 lowerbound time T nodes 5000 pv e2e4",
@@ -81,7 +91,7 @@ TEST_F(SearchReport, FirstIterationPrintsAllLinesOnceSortedByValue) {
 }
 
 TEST_F(SearchReport, EqualValuesKeepTheEarlierLineFirst) {
-  SearchInput.multipv_last = 1;
+  ctx->multipv_last = 1;
   record(0, 1, 10, BoundExact, {d2d4});
   const std::vector<std::string> lines = record(1, 1, 10, BoundExact, {e2e4});
   ASSERT_EQ(lines.size(), 2u);
@@ -116,34 +126,36 @@ TEST_F(SearchReport, DropOfFiftyMarksFailLowAndCancelsPendingStop) {
     bool fail_low;
   } cases[] = {{2, 51, false}, {2, 50, true}, {3, -200, true}, {1, -200, false}};
   for (const auto &c : cases) {
-    SearchRoot.previous_value = 100;
-    SearchRoot.fail_low_now = false;
-    SearchRoot.easy_move = true;
-    SearchRoot.stop_pending = true;
+    ctx->root.previous_value = 100;
+    ctx->root.fail_low_now = false;
+    ctx->root.easy_move = true;
+    ctx->root.stop_pending = true;
     record(0, c.depth, c.value, BoundExact, {e2e4});
-    EXPECT_EQ(SearchRoot.fail_low_now, c.fail_low) << c.depth << " " << c.value;
-    EXPECT_EQ(SearchRoot.easy_move, !c.fail_low);
-    EXPECT_EQ(SearchRoot.stop_pending, !c.fail_low);
+    EXPECT_EQ(ctx->root.fail_low_now, c.fail_low) << c.depth << " " << c.value;
+    EXPECT_EQ(ctx->root.easy_move, !c.fail_low);
+    EXPECT_EQ(ctx->root.stop_pending, !c.fail_low);
   }
 }
 
 TEST(SearchClear, ResetsLimitsAndBestLine) {
-  SearchInput.until_stop = SearchInput.has_depth_cap = SearchInput.has_time_budget = true;
-  SearchInput.depth_cap = 9;
-  SearchInfo.stop_requested = SearchInfo.abort_allowed = true;
-  SearchBest[0].move = 77;
-  SearchBest[0].value = 5;
-  SearchRoot.stop_pending = SearchRoot.easy_move = true;
-  SearchCurrent.nodes = 99;
-  search_clear();
-  EXPECT_FALSE(SearchInput.until_stop || SearchInput.has_depth_cap || SearchInput.has_time_budget);
-  EXPECT_EQ(SearchInput.depth_cap, 0);
-  EXPECT_FALSE(SearchInfo.stop_requested || SearchInfo.abort_allowed);
-  EXPECT_EQ(SearchInfo.poll_countdown, 10000);
-  EXPECT_EQ(SearchInfo.poll_interval, 10000);
-  EXPECT_EQ(SearchBest[0].move, NoMove);
-  EXPECT_EQ(SearchBest[0].value, 0);
-  EXPECT_EQ(SearchBest[0].pv[0], NoMove);
-  EXPECT_FALSE(SearchRoot.stop_pending || SearchRoot.easy_move);
-  EXPECT_EQ(SearchCurrent.nodes, 0);
+  TestSearch search;
+  search_context_t *ctx = search.ctx;
+  ctx->limits.has_depth_cap = ctx->limits.has_time_budget = true;
+  ctx->limits.depth_cap = 9;
+  ctx->abort_allowed = true;
+  ctx->poll_countdown = 3;
+  ctx->best[0].move = 77;
+  ctx->best[0].value = 5;
+  ctx->root.stop_pending = ctx->root.easy_move = true;
+  ctx->nodes = 99;
+  search_clear(ctx);
+  EXPECT_FALSE(ctx->limits.has_depth_cap || ctx->limits.has_time_budget);
+  EXPECT_EQ(ctx->limits.depth_cap, 0);
+  EXPECT_FALSE(ctx->abort_allowed);
+  EXPECT_EQ(ctx->poll_countdown, SearchPollInterval);
+  EXPECT_EQ(ctx->best[0].move, NoMove);
+  EXPECT_EQ(ctx->best[0].value, 0);
+  EXPECT_EQ(ctx->best[0].pv[0], NoMove);
+  EXPECT_FALSE(ctx->root.stop_pending || ctx->root.easy_move);
+  EXPECT_EQ(ctx->nodes, 0);
 }

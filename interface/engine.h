@@ -1,0 +1,44 @@
+// The engine between commands: the current position, the transposition table, the search
+// threads, and the protocol state of a search (running, its best move held back or waiting).
+// The command loop calls these from its own thread; a search reports from the search thread.
+#pragma once
+
+#include "position/board.h"
+#include "search/search.h"
+#include "search/trans.h"
+
+// Creates the table record and the parked search threads. Once, at start-up.
+void engine_init();
+
+// The position the next search starts from.
+board_t *engine_board();
+trans *engine_table();
+
+// Prepares the tables shaped by options (book, transposition, evaluation) the first time it is
+// called; later calls do nothing.
+void engine_ensure_initialised();
+bool engine_initialised();
+
+// A search runs, or its best move waits for stop or ponderhit.
+bool engine_busy();
+
+// The go command (idle only): a book move is answered at once, anything else starts a search
+// on the search thread and returns.
+void engine_go(const char *line);
+// Ends the running search (its best move is printed) and waits for it; a best move held back
+// after a finished ponder or infinite search is printed.
+void engine_stop();
+// The opponent played the expected move: the pondering search goes on under its limits.
+void engine_ponderhit();
+// Ends the running search without a best move, then the process with status 0.
+[[noreturn]] void engine_quit();
+
+// Empties the transposition table (idle only).
+void engine_new_game();
+// Re-allocates the transposition table at the size of "Hash" (idle only).
+void engine_resize_table();
+
+// A search on the search thread from start to end, for bench: returns with its result.
+void engine_search(const board_t *position, const search_limits_t &limits,
+                   const search_settings_t &settings, search_listener_t *listener,
+                   search_result_t *result);

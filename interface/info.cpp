@@ -1,0 +1,66 @@
+#include "interface/info.h"
+
+#include "interface/output.h"
+#include "position/move.h"
+#include "position/pv.h"
+
+static const char *bound_text(int bound) {
+  if (bound == BoundLower) return " lowerbound";
+  if (bound == BoundUpper) return " upperbound";
+  return "";
+}
+
+static void send_counters(double elapsed, int64_t nodes, double nodes_per_second, double cpu_load,
+                          double hashfull) {
+  send("info time %.0f nodes %lld nps %.0f cpuload %.0f", elapsed * 1000.0, (long long)nodes,
+       nodes_per_second, cpu_load * 1000.0);
+  send("info hashfull %.0f", hashfull * 1000.0);
+}
+
+void info_listener_t::on_iteration_start(int depth) { send("info depth %d", depth); }
+
+void info_listener_t::on_lines(const search_report_t rows[], int count, int bound) {
+  for (int i = 0; i < count; i++) {
+    const search_report_t &r = rows[i];
+    const bool mate = r.mate_moves != 0;
+    char pv_text[PvStringSize];
+    if (!pv_to_string(r.pv, pv_text, sizeof pv_text)) pv_text[0] = '\0';
+    send("info multipv %d depth %d seldepth %d score %s %d%s time %.0f nodes %lld pv %s", i + 1,
+         r.depth, r.max_height, mate ? "mate" : "cp", mate ? r.mate_moves : r.value,
+         bound_text(bound), r.time_ms, (long long)r.nodes, pv_text);
+  }
+}
+
+void info_listener_t::on_iteration_end(int depth, int max_height,
+                                       const search_progress_t &progress) {
+  send("info depth %d seldepth %d time %.0f nodes %lld nps %.0f", depth, max_height,
+       progress.elapsed * 1000.0, (long long)progress.nodes, progress.nodes_per_second);
+}
+
+void info_listener_t::on_current_move(int move, int number) {
+  char text[8];
+  if (!move_to_string(move, text, sizeof text)) return;
+  send("info currmove %s currmovenumber %d", text, number);
+}
+
+void info_listener_t::on_progress(const search_progress_t &progress) {
+  send_counters(progress.elapsed, progress.nodes, progress.nodes_per_second, progress.cpu_load,
+                progress.hashfull);
+}
+
+void info_report_best_move(const search_result_t &result, const trans *table) {
+  send_counters(result.elapsed, result.nodes, result.nodes_per_second, result.cpu_load,
+                trans_hashfull(table, table->fresh_count));
+  const search_best_t &line = result.best;
+  const int best = line.move;
+  char best_text[6];
+  char ponder_text[6];
+  if (!move_is_ok(best) || !move_to_string(best, best_text, sizeof best_text)) {
+    send("bestmove 0000");  // no legal move at the root: mate or stalemate
+  } else if (line.pv[0] == best && move_is_ok(line.pv[1]) &&
+             move_to_string(line.pv[1], ponder_text, sizeof ponder_text)) {
+    send("bestmove %s ponder %s", best_text, ponder_text);
+  } else {
+    send("bestmove %s", best_text);
+  }
+}

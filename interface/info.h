@@ -1,0 +1,21 @@
+// The protocol's info lines: the listener that prints a running search's progress, and the
+// final report of a search with its best move.
+#pragma once
+
+#include "search/listener.h"
+#include "search/search.h"
+
+// Prints every event of the search it listens to as the protocol's info lines.
+class info_listener_t : public search_listener_t {
+ public:
+  void on_iteration_start(int depth) override;
+  void on_lines(const search_report_t rows[], int count, int bound) override;
+  void on_iteration_end(int depth, int max_height, const search_progress_t &progress) override;
+  void on_current_move(int move, int number) override;
+  void on_progress(const search_progress_t &progress) override;
+};
+
+// The final info lines (time, nodes, speed, load, then the table's fill) and the bestmove line
+// of a search result. It reads only the result and the table, so it can run long after the
+// search (on stop or ponderhit).
+void info_report_best_move(const search_result_t &result, const trans *table);

@@ -1,0 +1,10 @@
+// The options turned into the records the layers below are given: the search settings at every
+// go, the evaluation settings when the evaluation tables are built. Values outside what the
+// search or the evaluation can take are bounded here.
+#pragma once
+
+#include "eval/settings.h"
+#include "search/settings.h"
+
+search_settings_t settings_search();
+eval_settings_t settings_eval();

@@ -1,0 +1,113 @@
+// The search context: everything one search thread owns while it searches, passed by pointer to
+// every search function. What threads share is reached through `shared` only.
+#pragma once
+
+#include <cstdint>
+
+#include "eval/eval.h"
+#include "position/board.h"
+#include "position/list.h"
+#include "search/search.h"
+#include "search/sort.h"
+#include "util/util.h"
+
+// The search parameters, derived from the settings at every search start.
+struct search_param_t {
+  bool null_move_disabled;
+  bool null_move_unconditional;  // no static-evaluation test before the null move
+  int null_move_reduction;
+  bool verification_disabled;
+  bool verification_unconditional;  // verify everywhere, not only in endgames
+  int verification_reduction;
+  bool rebel_reductions;
+  bool history_pruning;
+  int history_threshold;  // success ratio out of 16384 below which a quiet move is reduced
+  bool history_research_on_beta;
+  bool futility_pruning;
+  bool quick_futility_eval;
+  int futility_margin;
+  int extended_futility_margin;
+  bool delta_pruning;
+  int delta_margin;
+  int qs_check_depth_limit;  // quiet checks at quiescence nodes of at least this check depth
+};
+
+// The root moves and the stability state of the iterations.
+struct search_root_t {
+  list_t root_list;  // the root moves in the order of the last root search's scores
+  int iteration_depth;
+  int current_move;
+  int current_index;
+  int move_total;
+  int previous_value;    // best value of the last completed root search
+  bool fail_low_now;     // this iteration dropped 50 or more below previous_value
+  bool fail_low_before;  // fail_low_now as it stood at the end of the previous root search
+  bool best_changed;     // a move other than the first became best in this iteration
+  bool easy_move;        // the first iteration's best move led the second by 150 or more
+  bool stop_pending;     // a limit has been reached: stop as soon as allowed
+};
+
+// Per height, written by the root, alpha-beta and quiescence searches.
+struct search_stack_t {
+  int move_tried;       // the move now searched at this height
+  int raising_move;     // the last move that raised alpha here
+  int null_refutation;  // the best reply found against the null move here
+  bool searched_short;  // the move now searched here is searched one ply short
+};
+
+struct search_context_t {
+  // What this search was asked.
+  search_shared_t *shared;
+  search_listener_t *listener;
+  board_t root_board;  // the position searched
+  search_limits_t limits;
+  search_param_t param;
+  int draw_value;    // the score of a draw (the contempt)
+  int multipv_last;  // index of the last line searched, 0 to MultiPVMax - 1
+
+  // The working state.
+  board_t board;  // working copy of the root board, changed by the search
+  search_root_t root;
+  search_stack_t stack[SearchHeightMax];
+  search_best_t best[MultiPVMax];
+  search_report_t report[MultiPVMax];
+  sort_tables_t sort;
+  eval_context_t eval;
+
+  // Counters, clock and polling.
+  my_timer_t timer;  // started at the search start
+  int64_t nodes;
+  int64_t trans_fresh;         // table entries this search stamped first
+  int poll_countdown;          // nodes left until the next poll
+  bool abort_allowed;          // set once the first root search of a go has completed
+  int max_height;              // greatest height reached (seldepth)
+  int extension_height_limit;  // no extension at or beyond this height
+  int multipv_index;           // 0-based line now being searched
+  double elapsed;              // seconds since the search start
+  double nodes_per_second;     // 0 during the first second
+  double cpu_load;             // process CPU time / wall time, 0 to 1
+  double last_report_time;     // seconds, time of the last periodic report
+};
+
+// A running search is abandoned by throwing search_abort_t from the poll; search_run catches
+// it. Search frames own nothing, so unwinding them is free.
+struct search_abort_t {};
+
+// The poll, every SearchPollInterval nodes: the periodic report, the shared flags and the
+// limits; may abort the search by throwing search_abort_t.
+void search_check(search_context_t *ctx);
+// A root move starts: reported once a second has passed.
+void search_update_root(search_context_t *ctx);
+// The line ctx->multipv_index has a new result in ctx->best: the report's rows and the
+// stability state follow it.
+void search_update_best(search_context_t *ctx);
+void search_update_current(search_context_t *ctx);
+// Resets the per-search state (limits, root state, best line, counters) of ctx.
+void search_clear(search_context_t *ctx);
+// The first step of search_run: ctx cleared and given the position, the limits, the parameters
+// derived from the settings, the shared state and the listener (null: a silent one).
+void search_setup(search_context_t *ctx, const board_t *position, const search_limits_t &limits,
+                  const search_settings_t &settings, search_shared_t *shared,
+                  search_listener_t *listener);
+bool depth_is_ok(int depth);
+bool height_is_ok(int height);
