@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The first byte picks the side to move and the options, the rest is the line after "go ".
   const uint8_t pick = data[0];
   const std::string line = "go " + std::string(reinterpret_cast<const char *>(data) + 1, size - 1);
-  board_from_fen(&SearchInput.game_board,
-                 (pick & 1) != 0 ? "4k3/8/8/8/8/8/8/4K3 b - - 0 1" : StartFen);
+  board_t board;
+  board_from_fen(&board, (pick & 1) != 0 ? "4k3/8/8/8/8/8/8/4K3 b - - 0 1" : StartFen);
   option_set("Ponder", (pick & 2) != 0 ? "true" : "false");
   option_set("Search Depth", (pick & 4) != 0 ? "7" : "0");
   option_set("Search Time", (pick & 8) != 0 ? "2" : "0");
@@ -40,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } catch (const my_fatal_error_t &) {
     return 0;  // a parameter without its value
   }
-  go_set_limits(params);
-  const search_input_t &in = SearchInput;
+  const search_limits_t in = go_limits(params, board.side_to_move);
   if (in.has_depth_cap && in.depth_cap < -1) std::abort();
   if (in.has_time_budget) {
     if (!time_is_sound(in.soft_time_budget) || !time_is_sound(in.hard_time_budget)) std::abort();

@@ -9,7 +9,7 @@
 
 #include "fuzz/support/board_check.h"
 #include "fuzz/support/engine_driver.h"
-#include "search/search.h"
+#include "interface/engine.h"
 
 static const char *const Fens[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string line =
       std::string("position fen ") + Fens[data[0] % FenCount] + " moves " + moves;
   if (!fuzz_engine_run(line + "\n")) return 0;
-  if (!fuzz_board_matches_rebuild(SearchInput.game_board)) std::abort();
+  if (!fuzz_board_matches_rebuild(*engine_board())) std::abort();
   fuzz_engine_run(fuzz_engine_bound("d\ngo depth 1\n", 1));
   return 0;
 }

@@ -164,6 +164,8 @@ void engine_ponderhit() {
   }
 }
 
+void engine_wait_search() { threads_wait(Engine->threads); }
+
 void engine_quit() {
   Engine->shared.quit = true;
   Engine->shared.stop = true;

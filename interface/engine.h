@@ -30,6 +30,8 @@ void engine_go(const char *line);
 void engine_stop();
 // The opponent played the expected move: the pondering search goes on under its limits.
 void engine_ponderhit();
+// Waits until the running search, if any, has ended by itself and reported.
+void engine_wait_search();
 // Ends the running search without a best move, then the process with status 0.
 [[noreturn]] void engine_quit();
 

@@ -9,17 +9,10 @@
 #include <cstring>
 
 #include "interface/book.h"
+#include "interface/engine.h"
 #include "interface/option.h"
 #include "interface/startup.h"
 #include "interface/uci.h"
-#include "movegen/move_do.h"
-#include "position/attack.h"
-#include "position/hash.h"
-#include "position/piece.h"
-#include "position/rank_bits.h"
-#include "position/square.h"
-#include "position/value.h"
-#include "search/trans.h"
 #include "util/util.h"
 
 // The write end of the engine's input pipe, held open so that an empty pipe means "no input
@@ -41,7 +34,6 @@ void fuzz_tables_init() {
   if (done) return;
   done = true;
   startup_tables_init();
-  trans_init(&Trans);
   book_init();
 }
 
@@ -62,7 +54,7 @@ void fuzz_engine_start() {
   util_init();
   option_init();
   fuzz_tables_init();
-  init_done = search_running = hold_bestmove = bestmove_pending = false;
+  engine_init();
   fuzz_engine_run("position startpos\n");
 }
 
@@ -78,12 +70,10 @@ static void input_drain() {
 }
 
 void fuzz_engine_reset() {
-  search_running = hold_bestmove = bestmove_pending = false;
   // The transposition table is emptied for every input, so that runs repeat exactly; it is
   // re-allocated only when the last input changed its size.
-  const bool resize = option_get_int("Hash") != HashSize;
-  for (option_entry *row = OptionTable; row->name != nullptr; row++)
-    option_set(row->name, row->default_text);
+  const bool resize = option_int(OptionHash) != HashSize;
+  option_init();
   option_set("Hash", std::to_string(HashSize).c_str());
   fuzz_engine_run(
       std::string(resize ? "setoption name Hash value " + std::to_string(HashSize) : "ucinewgame") +
@@ -148,19 +138,38 @@ std::string fuzz_engine_bound(const std::string &text, int go_depth) {
   return session;
 }
 
-bool fuzz_engine_run(const std::string &text) {
-  std::string input = text.substr(0, InputMax);
-  if (input.empty() || input.back() != '\n') input += '\n';
-  for (size_t written = 0; written < input.size();) {
-    const ssize_t n = write(InputWriter, input.data() + written, input.size() - written);
+// Feeds one line (with its newline) to the engine's input and carries out what it reads.
+static void feed_line(const std::string &line) {
+  for (size_t written = 0; written < line.size();) {
+    const ssize_t n = write(InputWriter, line.data() + written, line.size() - written);
     if (n <= 0) std::abort();
     written += size_t(n);
   }
+  while (input_waiting()) uci_read_and_execute();
+}
+
+bool fuzz_engine_run(const std::string &text) {
+  std::string input = text.substr(0, InputMax);
+  if (input.empty() || input.back() != '\n') input += '\n';
   try {
-    while (input_waiting()) dispatch_command();
+    for (size_t start = 0; start < input.size();) {
+      const size_t end = input.find('\n', start) + 1;
+      const std::string line = input.substr(start, end - start);
+      feed_line(line);
+      // As a GUI waits for the best move of a limited search before it goes on; pondering and
+      // infinite searches run on until a stop line.
+      const std::string view = command_view(line.substr(0, line.size() - 1));
+      if (starts_with(view, "go") && view.find("ponder") == std::string::npos &&
+          view.find("infinite") == std::string::npos) {
+        engine_wait_search();
+      }
+      start = end;
+    }
   } catch (const my_fatal_error_t &) {
     input_drain();
+    engine_stop();
     return false;
   }
+  engine_stop();  // a search still running or a best move held back ends with the session
   return true;
 }

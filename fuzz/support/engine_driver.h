@@ -1,7 +1,7 @@
 // The engine inside a fuzz target. It is started once, as main starts it, with its standard
 // input replaced by a pipe that the driver keeps open; command lines are written into that pipe
-// and dispatched until it is empty, so the command loop and the search's input poll read them
-// exactly as they read a GUI's lines.
+// one at a time and read and carried out by the real command loop, while searches run on the
+// search thread as they do in the engine.
 #pragma once
 
 #include <string>
@@ -17,7 +17,9 @@ void fuzz_engine_reset();
 // go_depth at most (a pondering or infinite one followed by "stop") and the others are dropped,
 // and the hash size stays small.
 std::string fuzz_engine_bound(const std::string &text, int go_depth);
-// Writes the lines (a final newline is added when missing) to the engine's input and dispatches
-// commands until the input is used up. False when a fatal error ended the session early; the
-// rest of the input is then discarded, as the real process would have ended there.
+// Writes the lines (a final newline is added when missing) to the engine's input one by one and
+// carries them out; after a go line without ponder or infinite it waits for the search's best
+// move, as a GUI does. At the end a search still running is stopped. False when a fatal error
+// ended the session early; the rest of the input is then discarded, as the real process would
+// have ended there.
 bool fuzz_engine_run(const std::string &text);
