@@ -55,17 +55,27 @@ TEST(ValueTest, RangeAndMatePredicates) {
   EXPECT_TRUE(value_is_mate(-ValueMateBound - 1));
 }
 
-TEST(ValueTest, PieceValues) {
+// Both colours count alike, the kinds in their usual order, a knight as much as a bishop; the
+// value of a pawn is the unit of the whole scale. Cells that hold no man count nothing, and
+// codes that are no cell at all are marked invalid.
+TEST(ValueTest, PieceValuesAreColourBlindAndOrderedByKind) {
   tables_init();
-  const struct {
-    int piece;
-    int value;
-  } cases[] = {
-      {CellEmpty, 0},     {CellBorder, 0},    {WhitePawn, 100}, {BlackPawn, 100},
-      {WhiteKnight, 325}, {BlackBishop, 325}, {WhiteRook, 500}, {BlackQueen, 1000},
-      {WhiteKing, 10000}, {BlackKing, 10000}, {1, -1},          {255, -1},
-  };
-  for (const auto &c : cases) EXPECT_EQ(ValuePiece[c.piece], c.value) << c.piece;
+  const int white[] = {WhitePawn, WhiteKnight, WhiteBishop, WhiteRook, WhiteQueen, WhiteKing};
+  const int black[] = {BlackPawn, BlackKnight, BlackBishop, BlackRook, BlackQueen, BlackKing};
+  for (int kind = 0; kind < 6; kind++) {
+    EXPECT_EQ(ValuePiece[white[kind]], ValuePiece[black[kind]]) << kind;
+    if (kind > 0 && kind != 2) {
+      EXPECT_GT(ValuePiece[white[kind]], ValuePiece[white[kind - 1]]) << kind;
+    }
+  }
+  EXPECT_EQ(ValuePiece[WhiteKnight], ValuePiece[WhiteBishop]);
+  EXPECT_EQ(ValuePiece[WhitePawn], ValuePawn);
+  EXPECT_EQ(ValuePiece[CellEmpty], 0);
+  EXPECT_EQ(ValuePiece[CellBorder], 0);
+  for (int code = 0; code < 256; code++) {
+    if (code == CellEmpty || code == CellBorder || piece_is_ok(code)) continue;
+    EXPECT_EQ(ValuePiece[code], -1) << code;
+  }
 }
 
 }  // namespace

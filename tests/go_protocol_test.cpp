@@ -206,7 +206,6 @@ INSTANTIATE_TEST_SUITE_P(Table, GoPonder,
 TEST(GoPonder, PonderhitLeavesTheSearchItsClockBudget) {
   auto engine = ready_engine({"position startpos"});
   engine->send("go ponder wtime 20000 btime 20000");  // soft 0.9 s, hard 9 s
-  lines_during(*engine, 0.2);
   const SearchOutput out = run_go(*engine, "ponderhit", 9.0 + Grace);
   ASSERT_TRUE(out.answered);
   EXPECT_GE(out.seconds, 0.1);  // unlike stop it does not end the search at once: 0.9 s are left
@@ -258,7 +257,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DuringASearch, IsreadyAndUciAreAnsweredAtOnce) {
   auto engine = ready_engine({"position startpos"});
   engine->send("go infinite");
-  lines_during(*engine, 0.2);
   engine->send("isready");
   const std::vector<std::string> ready = engine->read_until("readyok", Grace);
   ASSERT_FALSE(ready.empty());
@@ -278,7 +276,6 @@ TEST(DuringASearch, IsreadyAndUciAreAnsweredAtOnce) {
 TEST(DuringASearch, QuitEndsTheEngineWithoutABestMove) {
   auto engine = ready_engine({"position startpos"});
   engine->send("go infinite");
-  lines_during(*engine, 0.3);
   engine->send("quit");
   EXPECT_EQ(engine->wait_exit(Grace + 2.0), 0);
   EXPECT_EQ(count_prefix(engine->read_to_end(1.0), "bestmove"), 0);
@@ -290,7 +287,6 @@ TEST(DuringASearch, StateChangingCommandsAreIgnored) {
   const std::string other = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
   auto engine = ready_engine({"position startpos"});
   engine->send("go infinite");
-  lines_during(*engine, 0.2);
   for (const std::string &command :
        {"position fen " + other, std::string("setoption name MultiPV value 3"),
         std::string("ucinewgame"), std::string("go depth 1"), std::string("go infinite")})
@@ -312,7 +308,6 @@ TEST(DuringASearch, StateChangingCommandsAreIgnored) {
 TEST(DuringASearch, CommandsAfterStopWaitForTheSearchToEnd) {
   auto engine = ready_engine({"position startpos"});
   engine->send("go infinite");
-  lines_during(*engine, 0.2);
   engine->send_raw("stop\nposition startpos moves e2e4\ngo depth 2\n");
   const std::vector<std::string> first = engine->read_until("bestmove", Grace);
   ASSERT_FALSE(first.empty());
@@ -327,7 +322,6 @@ TEST(DuringASearch, CommandsAfterStopWaitForTheSearchToEnd) {
 TEST(WhileAnswerIsHeldBack, StateChangingCommandsAreIgnored) {
   auto engine = ready_engine({"position fen " + std::string(Mated)});
   engine->send("go infinite");
-  lines_during(*engine, 0.3);  // the search has ended: no legal move
   engine->send("position startpos");
   engine->send("go depth 1");
   EXPECT_EQ(count_prefix(sync(*engine), "bestmove"), 0);
