@@ -92,6 +92,24 @@ TEST(PositionMoves, EnPassantThatExposesTheKeyIsRefused) {
   EXPECT_NE(lines[0].find("e5d6"), std::string::npos);
 }
 
+// Some GUIs write the promotion piece as a capital: it is read like the lower-case letter.
+TEST(PositionMoves, PromotionLetterIsReadInEitherCase) {
+  EngineProcess engine;
+  ASSERT_TRUE(engine.wait_for("Salvex"));
+  const std::string game = "position startpos moves a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 ";
+  const std::string rest = "2qkbnr/2pppppp/2n5/8/8/8/1PPPPPPP/RNBQKBNR b KQk - 0 1";
+  const struct {
+    const char *move;
+    const char *piece;
+  } cases[] = {
+      {"b7a8q", "Q"}, {"b7a8Q", "Q"}, {"b7a8R", "R"}, {"b7a8B", "B"}, {"b7a8N", "N"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_TRUE(answer(engine, game + c.move).empty()) << c.move;
+    EXPECT_EQ(show(engine).fen, c.piece + rest) << c.move;
+  }
+}
+
 // A game longer than the key history can hold keeps only its newest keys and goes on.
 TEST(PositionMoves, GameLongerThanTheKeyHistoryIsPlayedToTheEnd) {
   EngineProcess engine;
