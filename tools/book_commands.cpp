@@ -152,8 +152,7 @@ static void list_entries(board_t *board) {
   uint64_t total = 0;
   for (int64_t index = first; index < book_size(); index++) {
     book_entry_t entry;
-    read_entry(&entry, index);
-    if (entry.key != board->position_key) break;
+    if (!read_entry(&entry, index) || entry.key != board->position_key) break;
     entries.push_back(entry);
     total += entry.weight;
   }
