@@ -1,5 +1,6 @@
 // Arbitrary bytes as an opening book. Whatever the file holds, a book move must be one of the
-// legal moves of the position asked about.
+// legal moves of the position asked about; and so it must after the open file is cut short (at
+// a length the last byte chooses), when most reads fail.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -59,8 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       const int move = book_move(&board);
       if (move != NoMove && !move_is_legal(move, &board)) std::abort();
     }
+    if (size == 0) return 0;
+    if (ftruncate(BookFd, off_t(size * data[size - 1] / 256)) != 0) std::abort();
+    for (board_t &board : Boards) {
+      const int move = book_move(&board);
+      if (move != NoMove && !move_is_legal(move, &board)) std::abort();
+    }
+    if (book_size() != int64_t(size / BookEntrySize)) std::abort();  // counted at opening
   } catch (const my_fatal_error_t &) {
-    std::abort();  // no file contents may end the engine: the whole file is there to read
+    std::abort();  // no file contents, nor a file cut under the reader, may end the engine
   }
   return 0;
 }

@@ -1,97 +1,99 @@
 #include "interface/book.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "movegen/move_legal.h"
 #include "position/list.h"
 #include "position/move.h"
 #include "util/util.h"
 
-// Offsets are 64-bit (fseeko/off_t), so books of any size are read correctly.
+// Offsets are 64-bit (off_t), so books of any size are read correctly.
 static_assert(sizeof(off_t) >= 8, "book offsets need a 64-bit off_t");
-static std::FILE *book_file = nullptr;
+// Entries are read straight from the file, without a buffer that could hold what the file
+// no longer says.
+static int book_fd = -1;
 static int64_t book_entry_count = 0;
 
 // Bits 0-11 of a move code: destination and origin.
 constexpr int MoveSquaresMask = 0x0FFF;
 
 void book_init() {
-  book_file = nullptr;
+  book_fd = -1;
   book_entry_count = 0;
 }
 
 void book_open(const char *file_name) {
   // Only a regular file can be a book: a folder would open but fail at the first read, and
-  // opening a FIFO would block the engine.
+  // a FIFO would block the engine (it opens without waiting and is then refused).
+  book_fd = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (book_fd < 0) return;
   struct stat info;
-  if (stat(file_name, &info) != 0 || !S_ISREG(info.st_mode)) return;
-  book_file = std::fopen(file_name, "rb");
-  if (book_file == nullptr) return;
-  if (fseeko(book_file, 0, SEEK_END) == -1) {
-    my_fatal("book_open(): fseek(): %s\n", std::strerror(errno));
+  if (fstat(book_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    book_close();
+    return;
   }
-  off_t size = ftello(book_file);
-  if (size == -1) my_fatal("book_open(): ftell(): %s\n", std::strerror(errno));
-  book_entry_count = int64_t(size) / BookEntrySize;
+  book_entry_count = int64_t(info.st_size) / BookEntrySize;
 }
 
 void book_close() {
-  if (book_file != nullptr && std::fclose(book_file) == EOF) {
-    my_fatal("book_close(): fclose(): %s\n", std::strerror(errno));
-  }
+  if (book_fd >= 0) close(book_fd);
   book_init();
 }
 
 int64_t book_size() { return book_entry_count; }
 
-// Reads size bytes, most significant first.
-static uint64_t read_integer(std::FILE *file, int size) {
+// The big-endian integer of size bytes.
+static uint64_t decode(const unsigned char *bytes, int size) {
   uint64_t value = 0;
-  for (int i = 0; i < size; i++) {
-    int byte = std::fgetc(file);
-    if (byte == EOF) {
-      if (std::feof(file)) my_fatal("read_integer(): fgetc(): EOF reached\n");
-      my_fatal("read_integer(): fgetc(): %s\n", std::strerror(errno));
-    }
-    value = (value << 8) | uint64_t(byte);
-  }
+  for (int i = 0; i < size; i++) value = (value << 8) | bytes[i];
   return value;
 }
 
-void read_entry(book_entry_t *entry, int64_t index) {
-  if (fseeko(book_file, off_t(index) * BookEntrySize, SEEK_SET) == -1) {
-    my_fatal("read_entry(): fseek(): %s\n", std::strerror(errno));
+// The file can change under the open book (cut short, rewritten, failing): an entry that
+// cannot be read whole is no entry, and the probe that wanted it finds no book move.
+bool read_entry(book_entry_t *entry, int64_t index) {
+  *entry = book_entry_t{};
+  if (book_fd < 0 || index < 0 || index >= book_entry_count) return false;
+  unsigned char bytes[BookEntrySize];
+  size_t have = 0;
+  while (have < sizeof bytes) {
+    const ssize_t got = pread(book_fd, bytes + have, sizeof bytes - have,
+                              off_t(index) * BookEntrySize + off_t(have));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;  // the file ends or fails here
+    have += size_t(got);
   }
-  entry->key = read_integer(book_file, 8);
-  entry->move = uint16_t(read_integer(book_file, 2));
-  entry->weight = uint16_t(read_integer(book_file, 2));
-  entry->unused_a = uint16_t(read_integer(book_file, 2));
-  entry->unused_b = uint16_t(read_integer(book_file, 2));
+  entry->key = decode(bytes, 8);
+  entry->move = uint16_t(decode(bytes + 8, 2));
+  entry->weight = uint16_t(decode(bytes + 10, 2));
+  entry->unused_a = uint16_t(decode(bytes + 12, 2));
+  entry->unused_b = uint16_t(decode(bytes + 14, 2));
+  return true;
 }
 
 int64_t book_find(uint64_t key) {
-  if (book_file == nullptr || book_entry_count == 0) return -1;
+  if (book_fd < 0 || book_entry_count == 0) return -1;
   // Lower bound: the first entry whose key is not below key.
   int64_t lo = 0;
   int64_t hi = book_entry_count - 1;
   book_entry_t entry;
   while (lo < hi) {
     int64_t mid = lo + (hi - lo) / 2;
-    read_entry(&entry, mid);
+    if (!read_entry(&entry, mid)) return -1;
     if (entry.key < key) {
       lo = mid + 1;
     } else {
       hi = mid;
     }
   }
-  read_entry(&entry, lo);
+  if (!read_entry(&entry, lo)) return -1;
   return entry.key == key ? lo : -1;
 }
 
@@ -102,13 +104,14 @@ static int64_t random_below(int64_t n) {
 }
 
 // Draws one entry of the key in proportion to its weight (reservoir style: each entry
-// replaces the choice with probability weight / running sum). 0 when none is chosen.
+// replaces the choice with probability weight / running sum). 0 when none is chosen or an
+// entry of the key cannot be read.
 static int book_choose(uint64_t key, int64_t first) {
   int chosen = 0;
   int64_t sum = 0;
   book_entry_t entry;
   for (int64_t index = first; index < book_entry_count; index++) {
-    read_entry(&entry, index);
+    if (!read_entry(&entry, index)) return 0;
     if (entry.key != key) break;
     sum += entry.weight;
     if (random_below(sum) < entry.weight) chosen = entry.move;

@@ -7,7 +7,8 @@
 //   weight (2 bytes) relative frequency of the move (0 = never chosen)
 //   two 2-byte words read but not used
 // A trailing partial entry is ignored. The file stays open and entries are read on
-// demand; nothing of it is held in memory.
+// demand; nothing of it is held in memory. The entry count is taken when the book is
+// opened: a read that fails later (the file cut short or failing) means "not in the book".
 
 #pragma once
 
@@ -43,5 +44,6 @@ int64_t book_size();
 // Index of the first entry with this key, or -1 when the book has none.
 int64_t book_find(uint64_t key);
 
-// Reads entry index (0 <= index < book_size()).
-void read_entry(book_entry_t *entry, int64_t index);
+// Reads entry index (0 <= index < book_size()); false, with the entry zeroed, when no whole
+// entry can be read there.
+bool read_entry(book_entry_t *entry, int64_t index);

@@ -178,6 +178,28 @@ TEST_F(BookTest, ShortFilesHoldOnlyWholeEntries) {
   }
 }
 
+// The entry count is taken at opening: entries the file no longer holds read as nothing.
+TEST_F(BookTest, EntriesCutFromTheOpenFileReadAsNoEntry) {
+  const std::string path = book_file_write(
+      "cut_open.bin", {{1, 0x031C, 1}, {StartKey, book_code("d2d4"), 1}, {StartKey, 0x031C, 1}});
+  book_open(path.c_str());
+  ASSERT_EQ(book_size(), 3);
+  ASSERT_EQ(truncate(path.c_str(), 2 * BookEntrySize + 8), 0);
+  book_entry_t entry;
+  EXPECT_TRUE(read_entry(&entry, 1));
+  EXPECT_EQ(entry.key, StartKey);
+  EXPECT_FALSE(read_entry(&entry, 2));  // cut in the middle
+  EXPECT_EQ(entry.key, 0u);
+  EXPECT_FALSE(read_entry(&entry, 3));  // never in the book
+  EXPECT_FALSE(read_entry(&entry, -1));
+  board_from_fen(&board, StartFen);
+  EXPECT_EQ(book_move(&board), NoMove);  // one entry of the key is unreadable
+  ASSERT_EQ(truncate(path.c_str(), 0), 0);
+  EXPECT_EQ(book_find(StartKey), -1);
+  EXPECT_EQ(book_move(&board), NoMove);
+  EXPECT_FALSE(read_entry(&entry, 0));
+}
+
 TEST_F(BookTest, MissingOrNonRegularFileMeansNoBook) {
   const std::string fifo = book_temp_path("fifo.bin");  // opening it would block
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
@@ -227,18 +249,14 @@ TEST_F(BookTest, ReadsEntriesBeyondTwoGigabytes) {
   unlink(path.c_str());
 }
 
-TEST_F(BookTest, FileShrinkingUnderTheReaderIsFatal) {
+TEST_F(BookTest, FileShrinkingUnderTheReaderMeansNoBookMove) {
   // The last of 1024 entries is cut short after the book was opened; the lookup of the
   // start position has to read it.
   std::vector<crafted_entry_t> entries(1023, crafted_entry_t{1, 0x031C, 1});
   entries.push_back({StartKey, 0x031C, 1});
   const std::string path = book_file_write("shrinking.bin", entries);
-  EXPECT_EXIT(
-      {
-        book_open(path.c_str());
-        if (truncate(path.c_str(), 1023 * 16 + 4) != 0) std::abort();
-        board_from_fen(&board, StartFen);
-        book_move(&board);
-      },
-      ::testing::ExitedWithCode(1), "read_integer\\(\\): fgetc\\(\\): EOF reached");
+  book_open(path.c_str());
+  ASSERT_EQ(truncate(path.c_str(), 1023 * 16 + 4), 0);
+  board_from_fen(&board, StartFen);
+  EXPECT_EQ(book_move(&board), NoMove);
 }

@@ -40,6 +40,24 @@ static bool collect_arrivals(list_t *list, const board_t *board, int to) {
   return false;
 }
 
+// En-passant captures onto the target square, the capturer on the h-file side first.
+// Removing two pawns can open a line onto the king, so each capture is tried on the
+// board. With Stop, answers at the first one found instead of appending.
+template <bool Legal, bool Stop>
+static bool collect_en_passant(list_t *list, board_t *board) {
+  const int me = board->side_to_move;
+  const int target = board->ep_target;
+  for (const int side : {+1, -1}) {
+    const int from = target - PawnMoveInc[me] + side;
+    if (board->cells[from] != PawnMake[me]) continue;
+    const int move = move_make(from, target) | MoveKindEnPassant;
+    if (Legal && !king_safe_after(move, board)) continue;
+    if constexpr (Stop) return true;
+    list_add(list, move);
+  }
+  return false;
+}
+
 // The shared evasion generator; see the header for the order. Legal adds the
 // pin tests and the attack test of king destinations.
 template <bool Legal, bool Stop>
@@ -74,17 +92,9 @@ static bool collect_evasions(list_t *list, board_t *board, const attack_t *attac
   }
 
   // En-passant capture of a checking pawn that has just advanced two squares.
-  // Removing that pawn can open a line onto the king, so the capture is tried.
   const int target = board->ep_target;
   if (target != NoSquare && checker == (target ^ 16)) {
-    for (const int side : {+1, -1}) {
-      const int from = target - inc + side;
-      if (cells[from] != pawn) continue;
-      const int move = move_make(from, target) | MoveKindEnPassant;
-      if (Legal && !king_safe_after(move, board)) continue;
-      if constexpr (Stop) return true;
-      list_add(list, move);
-    }
+    if (collect_en_passant<Legal, Stop>(list, board) && Stop) return true;
   }
 
   // Piece captures of the checker.
@@ -107,6 +117,8 @@ static bool collect_evasions(list_t *list, board_t *board, const attack_t *attac
         list_add(list, move_make(twice, to));
       }
     }
+    // A capture en passant lands on its target square, which can stand in the line of fire.
+    if (to == target && collect_en_passant<Legal, Stop>(list, board) && Stop) return true;
     if (collect_arrivals<Legal, Stop>(list, board, to) && Stop) return true;
   }
   return false;

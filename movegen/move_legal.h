@@ -7,7 +7,8 @@
 // Evasions for a side in check; attack holds the checkers of this very board
 // (checker_count >= 1). Order: king steps, then against a single checker the
 // pawn captures, the en-passant capture and the piece captures of it, then the
-// blocking squares from the king outward, pawn block before piece blocks.
+// blocking squares from the king outward, pawn block, then an en-passant capture
+// landing there, then piece blocks.
 // The board is changed only while an en-passant capture is tried, and restored.
 void gen_legal_evasions(list_t *list, board_t *board, const attack_t *attack);
 

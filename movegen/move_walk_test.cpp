@@ -250,11 +250,13 @@ class MoveWalkTest : public ::testing::Test {
 
 TEST_F(MoveWalkTest, EveryNodeAgreesWithRebuildAndBruteForce) {
   const int depth = perft_under_sanitizer() ? 2 : 3;
-  for (const auto &c : perft_cases()) {
-    SCOPED_TRACE(c.fen);
-    board_from_fen(&board, c.fen.c_str());
-    walk(depth, 0);
-    if (HasFailure()) return;
+  for (const char *file : {"perft.epd", PerftEnPassantChecks}) {
+    for (const auto &c : perft_cases(file)) {
+      SCOPED_TRACE(c.fen);
+      board_from_fen(&board, c.fen.c_str());
+      walk(depth, 0);
+      if (HasFailure()) return;
+    }
   }
 }
 

@@ -28,6 +28,19 @@ TEST_F(PerftTest, MatchesReferenceCountsOfEveryPosition) {
   }
 }
 
+// En passant against a check: blocking a slider, taking the checking pawn, and both refused
+// when they expose the king.
+TEST_F(PerftTest, EnPassantAgainstACheckMatchesReferenceCounts) {
+  const auto cases = perft_cases(PerftEnPassantChecks);
+  ASSERT_EQ(cases.size(), 9u);
+  for (const auto &c : cases) {
+    board_from_fen(&board, c.fen.c_str());
+    for (size_t d = 0; d < c.counts.size(); d++) {
+      EXPECT_EQ(perft(&board, static_cast<int>(d + 1)), c.counts[d]) << c.fen << " depth " << d + 1;
+    }
+  }
+}
+
 TEST_F(PerftTest, DISABLED_PerftMatchesEveryReferenceCount) {
   for (const auto &c : perft_cases()) {
     board_from_fen(&board, c.fen.c_str());

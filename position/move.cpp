@@ -28,19 +28,24 @@ int move_from_string(const char text[], const board_t *board) {
   if (to == NoSquare) return NoMove;
 
   int move = move_make(from, to);
+  // Promotion letters are lower case in UCI; some GUIs send capitals.
   switch (text[4]) {
     case '\0':
       break;
     case 'n':
+    case 'N':
       move |= MovePromoteKnight;
       break;
     case 'b':
+    case 'B':
       move |= MovePromoteBishop;
       break;
     case 'r':
+    case 'R':
       move |= MovePromoteRook;
       break;
     case 'q':
+    case 'Q':
       move |= MovePromoteQueen;
       break;
     default:

@@ -70,5 +70,5 @@ inline int move_capture(int move, const board_t *board) {
 // UCI long algebraic form ("e2e4", "e7e8q", "null"); false, writing nothing, when size <= 5.
 bool move_to_string(int move, char text[], int size);
 // Move code of a UCI text on this board (kind from the men on it), NoMove when malformed.
-// No legality check is made.
+// The promotion letter may be a capital ("e7e8Q"). No legality check is made.
 int move_from_string(const char text[], const board_t *board);

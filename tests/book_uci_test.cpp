@@ -1,7 +1,12 @@
 // The opening book seen from a GUI: the real engine, a book file, and go commands.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +118,76 @@ TEST(BookProtocol, BrokenBooksNeverStopTheEngine) {
     EXPECT_EQ(lines.back().rfind("bestmove ", 0), 0u) << c.what;
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(), 0) << c.what << ": " << engine.error_text();
+  }
+}
+
+// The book file stays open while the engine runs. Whatever happens to the file then, a read
+// that fails means "not in the book" and the engine searches.
+TEST(BookProtocol, BookFileChangedWhileOpenNeverStopsTheEngine) {
+  // 5000 keys spread over the key space with the start position among them: more than a read
+  // buffer holds.
+  std::vector<crafted_entry_t> entries;
+  for (uint64_t i = 1; i < 5000; i++) entries.push_back({i * (~0ULL / 5000), book_code("a2a3"), 1});
+  entries.push_back({StartKey, 0x031C, 1});
+  std::sort(entries.begin(), entries.end(),
+            [](const crafted_entry_t &a, const crafted_entry_t &b) { return a.key < b.key; });
+  const auto start_index = std::find_if(entries.begin(), entries.end(),
+                                        [](const auto &entry) { return entry.key == StartKey; }) -
+                           entries.begin();
+  std::vector<crafted_entry_t> bigger = entries;
+  bigger.insert(bigger.begin(), entries.size(), crafted_entry_t{0, book_code("a2a3"), 1});
+  const std::string other = book_file_write("other.bin", bigger);
+
+  const off_t entry = 16;
+  struct Case {
+    const char *what;
+    std::function<void(const std::string &)> change;
+    bool searches;  // the change leaves no readable book move
+  };
+  const std::vector<Case> cases = {
+      {"cut to 1000 bytes", [](const std::string &p) { ASSERT_EQ(truncate(p.c_str(), 1000), 0); },
+       true},
+      {"cut to nothing", [](const std::string &p) { ASSERT_EQ(truncate(p.c_str(), 0), 0); }, true},
+      {"cut inside the start position's entry",
+       [&](const std::string &p) { ASSERT_EQ(truncate(p.c_str(), start_index * entry + 8), 0); },
+       true},
+      {"rewritten in place, bigger",
+       [&](const std::string &p) {
+         std::ofstream(p, std::ios::binary | std::ios::trunc) << book_file_read(other);
+       },
+       true},
+      {"deleted (the open file stays readable)",
+       [](const std::string &p) { ASSERT_EQ(unlink(p.c_str()), 0); }, false},
+      {"replaced by another file (the open one stays readable)",
+       [&](const std::string &p) {
+         const std::string copy = book_temp_path("copy.bin");
+         std::ofstream(copy, std::ios::binary) << book_file_read(other);
+         ASSERT_EQ(rename(copy.c_str(), p.c_str()), 0);
+       },
+       false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = book_file_write("changing.bin", entries);
+    EngineProcess engine;
+    start(engine, {book_option(path)});
+    expect_book_answer(go(engine, "position startpos", "go depth 3"), "bestmove e2e4");
+    c.change(path);
+    const Lines lines = go(engine, "position startpos", "go depth 3");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("bestmove ", 0), 0u) << lines.back();
+    if (c.searches) {
+      EXPECT_TRUE(has_search_info(lines));
+    } else {
+      expect_book_answer(lines, "bestmove e2e4");
+    }
+    // Later positions, in the book or not, are answered too.
+    const Lines after = go(engine, "position startpos moves e2e4", "go depth 2");
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back().rfind("bestmove ", 0), 0u) << after.back();
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0) << engine.error_text();
+    EXPECT_EQ(engine.error_text(), "");
   }
 }
 

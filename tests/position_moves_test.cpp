@@ -1,6 +1,7 @@
 // The move list of "position" and the "perft" command, seen from a GUI.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,42 @@ TEST(PositionMoves, EnPassantThatExposesTheKeyIsRefused) {
   const auto lines = answer(engine, "position fen 8/5b2/8/3pP3/2K5/8/8/7k w - d6 0 1 moves e5d6");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("e5d6"), std::string::npos);
+}
+
+// Some GUIs write the promotion piece as a capital: it is read like the lower-case letter.
+TEST(PositionMoves, PromotionLetterIsReadInEitherCase) {
+  EngineProcess engine;
+  ASSERT_TRUE(engine.wait_for("Salvex"));
+  const std::string game = "position startpos moves a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 ";
+  const std::string rest = "2qkbnr/2pppppp/2n5/8/8/8/1PPPPPPP/RNBQKBNR b KQk - 0 1";
+  const struct {
+    const char *move;
+    const char *piece;
+  } cases[] = {
+      {"b7a8q", "Q"}, {"b7a8Q", "Q"}, {"b7a8R", "R"}, {"b7a8B", "B"}, {"b7a8N", "N"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_TRUE(answer(engine, game + c.move).empty()) << c.move;
+    EXPECT_EQ(show(engine).fen, c.piece + rest) << c.move;
+  }
+}
+
+// En passant can answer a check by landing in the checking line (in a position given by FEN:
+// no game reaches one). Counts from an independent generator.
+TEST(PositionMoves, EnPassantThatBlocksACheckIsGenerated) {
+  EngineProcess engine;
+  ASSERT_TRUE(engine.wait_for("Salvex"));
+  answer(engine, "position fen 8/8/8/1k6/3Pp3/8/8/4KQ2 b - d3 0 1");
+  const auto lines = answer(engine, "perft 1");
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines.back(), "Nodes searched: 6");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "e4d3: 1"), lines.end());
+  // Where it is the only legal move the position is not mate: the search plays it.
+  engine.send("position fen 8/8/7R/1k1N4/3Pp3/8/8/R4QK1 b - d3 0 1");
+  engine.send("go depth 2");
+  const auto best = engine.wait_for("bestmove");
+  ASSERT_TRUE(best);
+  EXPECT_EQ(best->rfind("bestmove e4d3", 0), 0u) << *best;
 }
 
 // A game longer than the key history can hold keeps only its newest keys and goes on.

@@ -53,8 +53,7 @@ std::map<std::string, int> book_moves(const std::string &path, const board_t &bo
   std::map<std::string, int> moves;
   for (int64_t index = book_find(board.position_key); index >= 0 && index < book_size(); index++) {
     book_entry_t entry;
-    read_entry(&entry, index);
-    if (entry.key != board.position_key) break;
+    if (!read_entry(&entry, index) || entry.key != board.position_key) break;
     char text[8];
     move_to_string(entry.move & 0x0FFF, text, sizeof text);
     std::string name = text;

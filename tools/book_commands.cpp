@@ -51,10 +51,40 @@ static bool read_pgn_file(book_builder_t *builder, const std::string &path) {
                    reason.c_str());
     }
   }
-  const bool ok = !std::ferror(file);
-  if (!ok) std::fprintf(stderr, "salvex-book: cannot read %s\n", path.c_str());
+  bool ok = !std::ferror(file);
+  if (!ok) {
+    std::fprintf(stderr, "salvex-book: cannot read %s\n", path.c_str());
+  } else if (!reader.error.empty()) {
+    std::fprintf(stderr, "salvex-book: %s: %s; not a PGN file?\n", path.c_str(),
+                 reader.error.c_str());
+    ok = false;
+  }
   std::fclose(file);
   return ok;
+}
+
+// The output may only replace a regular file (or nothing) and must not be one of the inputs:
+// the book is renamed over it, which would swap a device, a FIFO or a folder for a regular
+// file, and the input would be lost. A symbolic link is followed for both tests. False, with
+// a message, when the output is refused.
+static bool output_is_safe(const std::string &out, const std::vector<std::string> &inputs) {
+  struct stat target;
+  if (stat(out.c_str(), &target) != 0) return true;  // nothing there yet, or a dangling link
+  if (!S_ISREG(target.st_mode)) {
+    std::fprintf(stderr, "salvex-book: %s exists and is not a regular file; it is not replaced\n",
+                 out.c_str());
+    return false;
+  }
+  for (const std::string &input : inputs) {
+    struct stat source;
+    if (stat(input.c_str(), &source) == 0 && source.st_dev == target.st_dev &&
+        source.st_ino == target.st_ino) {
+      std::fprintf(stderr, "salvex-book: %s is also the input %s; it is not replaced\n",
+                   out.c_str(), input.c_str());
+      return false;
+    }
+  }
+  return true;
 }
 
 // Number of positions in sorted entries.
@@ -91,6 +121,7 @@ int command_make(const std::vector<std::string> &args) {
   if (out.empty() || inputs.empty()) {
     return usage_error("usage: salvex-book make --out FILE [--max-ply N] [--min-games K] INPUT...");
   }
+  if (!output_is_safe(out, inputs)) return 1;
   for (const std::string &input : inputs) {
     if (!read_pgn_file(&builder, input)) return 1;
   }
@@ -101,6 +132,15 @@ int command_make(const std::vector<std::string> &args) {
     return 1;
   }
   const std::vector<book_entry_t> entries = builder_entries(builder);
+  // Games without moves, or a --min-games that no move reaches.
+  if (entries.empty()) {
+    std::fprintf(stderr,
+                 "salvex-book: no move enters the book (%" PRId64 " games of %" PRId64
+                 " positions, --min-games %d); %s is not written\n",
+                 builder.games_read - builder.games_skipped, builder.positions, builder.min_games,
+                 out.c_str());
+    return 1;
+  }
   std::string error;
   if (!builder_write(entries, out, &error)) {
     std::fprintf(stderr, "salvex-book: %s\n", error.c_str());
@@ -152,8 +192,7 @@ static void list_entries(board_t *board) {
   uint64_t total = 0;
   for (int64_t index = first; index < book_size(); index++) {
     book_entry_t entry;
-    read_entry(&entry, index);
-    if (entry.key != board->position_key) break;
+    if (!read_entry(&entry, index) || entry.key != board->position_key) break;
     entries.push_back(entry);
     total += entry.weight;
   }

@@ -28,8 +28,7 @@ std::vector<std::string> book_replies(board_t *board) {
   std::vector<std::string> moves;
   for (int64_t index = book_find(board->position_key); index >= 0 && index < book_size(); index++) {
     book_entry_t entry;
-    read_entry(&entry, index);
-    if (entry.key != board->position_key) break;
+    if (!read_entry(&entry, index) || entry.key != board->position_key) break;
     char text[8];
     move_to_string(entry.move & 0x0FFF, text, sizeof text);
     moves.push_back(text);
@@ -54,9 +53,9 @@ TEST_F(DefaultBookTest, HoldsSortedWholeEntries) {
   EXPECT_EQ(book_file_read(default_book_path()).size() % BookEntrySize, 0u);
   EXPECT_GT(book_size(), 2000);
   book_entry_t previous, entry;
-  read_entry(&previous, 0);
+  ASSERT_TRUE(read_entry(&previous, 0));
   for (int64_t index = 1; index < book_size(); index++) {
-    read_entry(&entry, index);
+    ASSERT_TRUE(read_entry(&entry, index)) << index;
     ASSERT_LE(previous.key, entry.key) << index;
     ASSERT_GT(entry.weight, 0) << index;
     previous = entry;

@@ -6,12 +6,33 @@
 // Characters that end a symbol token (besides white space).
 static const char TokenDelimiters[] = "{}();[]$\"";
 
-void pgn_open(pgn_reader_t &reader, std::FILE *file) {
+// Stops the reading: every later read sees the end of the file. Returns EOF.
+static int stop_reading(pgn_reader_t &reader, const std::string &why) {
+  if (reader.error.empty()) reader.error = "line " + std::to_string(reader.line) + ": " + why;
+  return EOF;
+}
+
+// The next byte of the file, counted in its line.
+static int next_byte(pgn_reader_t &reader) {
+  if (!reader.error.empty()) return EOF;
+  const int c = std::getc(reader.file);
+  if (c == '\n') {
+    reader.line++;
+    reader.line_length = 0;
+  } else if (c != EOF && ++reader.line_length > reader.limits.max_line) {
+    return stop_reading(reader,
+                        "a line longer than " + std::to_string(reader.limits.max_line) + " bytes");
+  }
+  return c;
+}
+
+void pgn_open(pgn_reader_t &reader, std::FILE *file, const pgn_limits_t &limits) {
   reader = pgn_reader_t{};
   reader.file = file;
+  reader.limits = limits;
   // A UTF-8 byte order mark, as some editors write, is not part of the first game.
-  const int first = std::getc(file);
-  if (first == 0xEF && std::getc(file) == 0xBB && std::getc(file) == 0xBF) return;
+  const int first = next_byte(reader);
+  if (first == 0xEF && next_byte(reader) == 0xBB && next_byte(reader) == 0xBF) return;
   if (first != 0xEF) reader.pushed = first;
 }
 
@@ -19,7 +40,7 @@ void pgn_open(pgn_reader_t &reader, std::FILE *file) {
 static int read_char(pgn_reader_t &reader, bool *first = nullptr) {
   int c = reader.pushed;
   reader.pushed = EOF;
-  if (c == EOF) c = std::getc(reader.file);
+  if (c == EOF) c = next_byte(reader);
   if (first != nullptr) *first = reader.line_start;
   reader.line_start = (c == '\n');
   return c;
@@ -37,11 +58,30 @@ static void skip_line(pgn_reader_t &reader) {
   while (c != '\n' && c != EOF);
 }
 
-// Skips a brace comment; comments do not nest. An unterminated one runs to the end.
+// Skips a brace comment; comments do not nest. An unterminated one runs to the end of the
+// file or to the comment bound.
 static void skip_comment(pgn_reader_t &reader) {
   int c;
-  do c = read_char(reader);
-  while (c != '}' && c != EOF);
+  size_t length = 0;
+  do {
+    if (length++ == reader.limits.max_comment) {
+      stop_reading(reader, "a comment longer than " + std::to_string(reader.limits.max_comment) +
+                               " bytes (is a '}' missing?)");
+      return;
+    }
+    c = read_char(reader);
+  } while (c != '}' && c != EOF);
+}
+
+// Appends c to a token; false (and the reading stops) when the token would pass its bound.
+static bool token_add(pgn_reader_t &reader, std::string &token, int c) {
+  if (token.size() == reader.limits.max_token) {
+    stop_reading(reader,
+                 "a token longer than " + std::to_string(reader.limits.max_token) + " bytes");
+    return false;
+  }
+  token += char(c);
+  return true;
 }
 
 // A NUL byte is an ordinary token character: strchr would match the list's terminator.
@@ -52,7 +92,7 @@ static bool is_delimiter(int c) {
 static std::string read_symbol(pgn_reader_t &reader, int c) {
   std::string token;
   while (!is_delimiter(c)) {
-    token += char(c);
+    if (!token_add(reader, token, c)) return token;
     c = read_char(reader);
   }
   if (c != EOF) unread_char(reader, c);
@@ -72,7 +112,7 @@ static void read_tag(pgn_reader_t &reader, pgn_game_t &game) {
   std::string name, value;
   int c = skip_blanks(reader);
   while (c != EOF && !std::isspace(c) && c != '"' && c != ']') {
-    name += char(c);
+    if (!token_add(reader, name, c)) return;
     c = read_char(reader);
   }
   if (c == ' ' || c == '\t') c = skip_blanks(reader);
@@ -80,12 +120,13 @@ static void read_tag(pgn_reader_t &reader, pgn_game_t &game) {
     for (c = read_char(reader); c != '"' && c != EOF && c != '\n'; c = read_char(reader)) {
       if (c == '\\') c = read_char(reader);
       if (c == EOF || c == '\n') break;
-      value += char(c);
+      if (!token_add(reader, value, c)) return;
     }
     if (c == '"') c = read_char(reader);
   }
   while (c != ']' && c != '\n' && c != EOF) c = read_char(reader);
-  if (!name.empty()) game.tags.emplace_back(name, value);
+  if (!name.empty() && game.tags.size() < reader.limits.max_tags)
+    game.tags.emplace_back(name, value);
 }
 
 static bool is_result(const std::string &token) {
@@ -122,7 +163,7 @@ static std::string resolve_result(const pgn_game_t &game, const std::string &ter
 bool pgn_next_game(pgn_reader_t &reader, pgn_game_t &game) {
   game = pgn_game_t{};
   bool started = false;
-  int depth = 0;  // variation nesting; only depth 0 is the main line
+  int64_t depth = 0;  // variation nesting; only depth 0 is the main line
   std::string termination;
   for (;;) {
     bool first = false;
@@ -160,10 +201,10 @@ bool pgn_next_game(pgn_reader_t &reader, pgn_game_t &game) {
         termination = token;
         break;
       }
-      game.moves.push_back(token);
+      if (game.moves.size() < reader.limits.max_moves) game.moves.push_back(token);
     }
   }
-  if (!started) return false;
+  if (!started || !reader.error.empty()) return false;
   game.number = ++reader.games_read;
   game.result = resolve_result(game, termination);
   return true;

@@ -1,6 +1,10 @@
 // The salvex-book program run as a user runs it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/book_files.h"
+#include "tests/support/perft_data.h"
 
 namespace {
 
@@ -18,10 +23,12 @@ struct run_t {
   std::vector<std::string> err_lines;
 };
 
-run_t run_tool(const std::string &args) {
+// Runs the tool with the arguments; prefix goes before it on the shell line (limits).
+run_t run_tool(const std::string &args, const std::string &prefix = "") {
   const std::string out = book_temp_path("stdout.txt");
   const std::string err = book_temp_path("stderr.txt");
-  const std::string command = std::string(SALVEX_BOOK_TOOL) + " " + args + " >" + out + " 2>" + err;
+  const std::string command =
+      prefix + std::string(SALVEX_BOOK_TOOL) + " " + args + " >" + out + " 2>" + err;
   const int raw = std::system(command.c_str());
   run_t result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, book_file_read(out), {}};
   std::istringstream lines(book_file_read(err));
@@ -108,4 +115,113 @@ TEST(BookTool, FailedRunsLeaveTheOldBookAndSayWhy) {
     EXPECT_FALSE(result.err_lines.empty()) << c.what;
     EXPECT_EQ(book_file_read(book), before) << c.what;
   }
+}
+
+// A run that would write a book without entries writes nothing: the old book stays.
+TEST(BookTool, RunsThatWouldWriteNoEntryKeepTheOldBook) {
+  const std::string book = book_file_write("kept.bin", {{1, 0x031C, 1}});
+  const std::string before = book_file_read(book);
+  const struct {
+    const char *what;
+    std::string args;
+  } cases[] = {
+      {"a game without moves", write_text("nomoves.pgn", "[Event \"x\"]\n\n*\n")},
+      {"only a result", write_text("result.pgn", "*\n")},
+      {"--min-games above every move",
+       "--min-games 2 " + write_text("once.pgn", "1. e4 e5 *\n1. d4 d5 *\n")},
+  };
+  for (const auto &c : cases) {
+    const run_t result = run_tool("make --out " + book + " " + c.args);
+    EXPECT_EQ(result.status, 1) << c.what;
+    ASSERT_EQ(result.err_lines.size(), 1u) << c.what;
+    EXPECT_TRUE(contains(result.err_lines[0], "no move enters the book") &&
+                contains(result.err_lines[0], book + " is not written"))
+        << c.what << ": " << result.err_lines[0];
+    EXPECT_EQ(book_file_read(book), before) << c.what;
+  }
+}
+
+// The book is renamed over the output, so an output that is not a regular file, or that is
+// one of the inputs, is refused before anything is read; it stays as it was.
+TEST(BookTool, OutputThatIsNoRegularFileOrAnInputIsRefused) {
+  const std::string games = "1. e4 e5 *\n";
+  const std::string pgn = write_text("input.pgn", games);
+  const std::string hard_link = book_temp_path("hard.pgn");
+  ASSERT_EQ(link(pgn.c_str(), hard_link.c_str()), 0);
+  const std::string soft_link = book_temp_path("soft.pgn");
+  ASSERT_EQ(symlink(pgn.c_str(), soft_link.c_str()), 0);
+  const std::string fifo = book_temp_path("out.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string folder = book_temp_path("folder");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  // A device of our own when we may make one (as root); otherwise /dev/null, which a user
+  // without root cannot replace even if the refusal failed.
+  std::string device = book_temp_path("null.dev");
+  if (mknod(device.c_str(), S_IFCHR | 0644, makedev(1, 3)) != 0) {
+    device = geteuid() == 0 ? "" : "/dev/null";
+  }
+  struct Case {
+    const char *what;
+    std::string out;
+    std::string input;
+    const char *reason;
+    mode_t type;  // what the output must still be
+  };
+  std::vector<Case> cases = {
+      {"a FIFO", fifo, pgn, "is not a regular file", S_IFIFO},
+      {"a folder", folder, pgn, "is not a regular file", S_IFDIR},
+      {"the input itself", pgn, pgn, "is also the input", S_IFREG},
+      {"a hard link to the input", hard_link, pgn, "is also the input", S_IFREG},
+      {"a symbolic link to the input", soft_link, pgn, "is also the input", S_IFLNK},
+      {"the input through a symbolic link", pgn, soft_link, "is also the input", S_IFREG},
+  };
+  if (!device.empty()) cases.push_back({"a device", device, pgn, "is not a regular file", S_IFCHR});
+  for (const Case &c : cases) {
+    const run_t result = run_tool("make --out " + c.out + " " + c.input);
+    EXPECT_EQ(result.status, 1) << c.what;
+    ASSERT_EQ(result.err_lines.size(), 1u) << c.what;
+    EXPECT_TRUE(contains(result.err_lines[0], c.out) && contains(result.err_lines[0], c.reason))
+        << c.what << ": " << result.err_lines[0];
+    struct stat info;
+    ASSERT_EQ(lstat(c.out.c_str(), &info), 0) << c.what;
+    EXPECT_EQ(info.st_mode & S_IFMT, c.type) << c.what;
+    if (c.type == S_IFCHR) {
+      EXPECT_EQ(info.st_rdev, makedev(1, 3)) << c.what;
+    }
+    EXPECT_EQ(book_file_read(pgn), games) << c.what;
+  }
+  if (device.empty()) GTEST_SKIP() << "no device to try: running as root without mknod";
+}
+
+// Through a symbolic link to an old book the new book replaces the link; the old book stays.
+TEST(BookTool, OutputThroughASymbolicLinkReplacesTheLink) {
+  const std::string old_book = book_file_write("linked.bin", {{1, 0x031C, 1}});
+  const std::string before = book_file_read(old_book);
+  const std::string link_path = book_temp_path("link.bin");
+  ASSERT_EQ(symlink(old_book.c_str(), link_path.c_str()), 0);
+  ASSERT_EQ(run_tool("make --out " + link_path + " " + write_text("l.pgn", "1. e4 *")).status, 0);
+  struct stat info;
+  ASSERT_EQ(lstat(link_path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_size, 16);  // the one entry of the new book
+  EXPECT_EQ(book_file_read(old_book), before);
+}
+
+// Endless input ends at the first bound it passes, at once and in little memory. The run is
+// held to a memory limit and a time limit so that a failure cannot take the machine with it.
+TEST(BookTool, EndlessInputEndsWithAMessage) {
+  const std::string book = book_file_write("endless.bin", {{1, 0x031C, 1}});
+  const std::string before = book_file_read(book);
+  const std::string limits = perft_under_sanitizer()
+                                 ? "ASAN_OPTIONS=hard_rss_limit_mb=1024 timeout 60 "
+                                 : "ulimit -v 1048576; timeout 60 ";
+  const run_t result = run_tool("make --out " + book + " /dev/zero", limits);
+  EXPECT_EQ(result.status, 1);
+  ASSERT_EQ(result.err_lines.size(), 1u);
+  EXPECT_TRUE(contains(result.err_lines[0], "/dev/zero: line 1: a token longer than"))
+      << result.err_lines[0];
+  EXPECT_EQ(book_file_read(book), before);
+  struct rusage usage;
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, 512 * 1024) << "kilobytes at most";
 }

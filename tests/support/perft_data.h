@@ -1,4 +1,4 @@
-// Reference perft counts read from tests/data/perft.epd.
+// Reference perft counts read from the .epd files of tests/data.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,12 @@ struct perft_case_t {
   std::vector<uint64_t> counts;  // counts[d - 1] = leaves at depth d
 };
 
-// Every position of the data file, in file order.
-std::vector<perft_case_t> perft_cases();
+// Every position of the data file (perft.epd, the general reference positions, by default), in
+// file order.
+std::vector<perft_case_t> perft_cases(const std::string &file_name = "perft.epd");
+
+// Positions where en passant meets a check.
+constexpr const char *PerftEnPassantChecks = "perft_en_passant_checks.epd";
 
 // True in sanitizer builds, where deep walks must scale down.
 bool perft_under_sanitizer();
