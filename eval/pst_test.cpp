@@ -4,10 +4,9 @@
 
 #include <cstring>
 
-#include "interface/option.h"
-#include "interface/settings.h"
 #include "position/board.h"
 #include "position/fen.h"
+#include "tests/support/eval_tables.h"
 #include "tests/support/tables.h"
 
 namespace {
@@ -17,12 +16,8 @@ class PstTest : public ::testing::Test {
   void SetUp() override {
     tables_init();
     std::memcpy(saved, Pst, sizeof Pst);
-    option_init();
   }
-  void TearDown() override {
-    option_init();
-    std::memcpy(Pst, saved, sizeof Pst);
-  }
+  void TearDown() override { std::memcpy(Pst, saved, sizeof Pst); }
   int16_t saved[PieceNb][64][StageNb];
 };
 
@@ -46,7 +41,7 @@ void expect_entries(const pst_case_t *cases, int count) {
 constexpr int O = StageOpening, E = StageEndgame;
 
 TEST_F(PstTest, DefaultOptionsGiveTheReferenceEntries) {
-  pst_init(settings_eval());
+  pst_init(eval_settings_with());
   const pst_case_t cases[] = {
       {WhitePawn12, "a4", O, -15},
       {WhitePawn12, "d2", O, 5},
@@ -90,9 +85,7 @@ TEST_F(PstTest, DefaultOptionsGiveTheReferenceEntries) {
 }
 
 TEST_F(PstTest, EveryBlackEntryIsTheNegatedMirrorOfWhite) {
-  option_set("Alt Knight SQT", "true");
-  option_set("Piece Activity", "170");
-  pst_init(settings_eval());
+  pst_init(eval_settings_with({{"Alt Knight SQT", "true"}, {"Piece Activity", "170"}}));
   for (int white = 0; white < PieceNb; white += 2)
     for (int sq = 0; sq < 64; sq++)
       for (int stage = 0; stage < StageNb; stage++) {
@@ -117,23 +110,19 @@ TEST_F(PstTest, WeightsScaleAfterAdditionAndTruncateTowardZero) {
       {"Alt Pawn SQT", "true", {WhitePawn12, "e4", E, 7}},
   };
   for (const auto &c : cases) {
-    option_init();
-    option_set(c.name, c.value);
-    pst_init(settings_eval());
+    pst_init(eval_settings_with({{c.name, c.value}}));
     expect_entries(&c.entry, 1);
   }
 }
 
 TEST_F(PstTest, AltBishopIgnoresPieceActivity) {
-  option_set("Alt Bishop SQT", "true");
-  option_set("Piece Activity", "0");
-  pst_init(settings_eval());
+  pst_init(eval_settings_with({{"Alt Bishop SQT", "true"}, {"Piece Activity", "0"}}));
   EXPECT_EQ(Pst[WhiteBishop12][sq64("b2")][O], 8);
   EXPECT_EQ(Pst[WhiteBishop12][sq64("b2")][E], 8);
 }
 
 TEST_F(PstTest, BoardSumsTheTable) {
-  pst_init(settings_eval());
+  pst_init(eval_settings_with());
   board_t board;
   board_from_fen(&board, "4k3/8/8/8/8/8/8/4K3 w - - 0 1");
   EXPECT_EQ(board.pst_opening, 0);

@@ -2,6 +2,7 @@
 
 #include "eval/eval.h"
 #include "interface/option.h"
+#include "interface/settings.h"
 #include "interface/startup.h"
 #include "tests/support/tables.h"
 
@@ -16,4 +17,13 @@ void eval_tables_init(std::initializer_list<std::pair<const char *, const char *
 eval_context_t *test_eval_context() {
   static eval_context_t *context = new eval_context_t();
   return context;
+}
+
+eval_settings_t eval_settings_with(
+    std::initializer_list<std::pair<const char *, const char *>> options) {
+  option_init();
+  for (const auto &[name, value] : options) option_set(name, value);
+  const eval_settings_t settings = settings_eval();
+  option_init();
+  return settings;
 }

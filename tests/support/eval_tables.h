@@ -1,6 +1,8 @@
 // Prepares the evaluation for unit tests the way the engine's lazy initialiser does.
 #pragma once
 
+#include "eval/settings.h"
+
 #include <initializer_list>
 #include <utility>
 
@@ -10,5 +12,12 @@
 void eval_tables_init(std::initializer_list<std::pair<const char *, const char *>> options = {});
 
 struct eval_context_t;
+struct eval_settings_t;
+
+// The evaluation settings of every option at its default except the (name, value) pairs given;
+// the options themselves are left at their defaults.
+eval_settings_t eval_settings_with(
+    std::initializer_list<std::pair<const char *, const char *>> options = {});
+
 // An evaluation context for tests, emptied by every eval_tables_init (the draw score 0).
 eval_context_t *test_eval_context();
