@@ -58,6 +58,7 @@ constexpr option_row_t OptionTable[OptionCount] = {
     {OptionRookBishopCombo, "Rook Bishop combo", "15", "spin", "min 0 max 1000"},
     {OptionBadTradeValue, "Bad Trade Value", "50", "spin", "min 0 max 1000"},
     {OptionContemptFactor, "Contempt Factor", "0", "spin", "min -1000 max 1000"},
+    {OptionThreads, "Threads", "1", "spin", "min 1 max 256"},
 };
 
 // Each row sits at the index its identifier names.

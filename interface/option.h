@@ -55,6 +55,7 @@ enum option_id_t : int {
   OptionRookBishopCombo,
   OptionBadTradeValue,
   OptionContemptFactor,
+  OptionThreads,
   OptionCount
 };
 
