@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace {
 
@@ -10,6 +11,10 @@ struct EloCase {
   int wins, draws, losses;
   double score, elo, error, los;
 };
+
+void PrintTo(const EloCase &c, std::ostream *out) {
+  *out << "+" << c.wins << " =" << c.draws << " -" << c.losses;
+}
 
 // Worked by hand from the formulas of elo.cpp. For 10 wins, 10 draws and 10 losses: s = 0.5,
 // var = (10 * 0.25 + 10 * 0 + 10 * 0.25) / 30 = 1/6, margin = 1.96 * sqrt(1/6 / 30) = 0.14609,

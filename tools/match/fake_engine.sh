@@ -7,10 +7,11 @@
 #   slow S    waits S seconds before each answer
 #   badpv     reports a principal variation with an illegal move before each answer
 #   silent    never answers a go
+#   score CP  reports a score of CP centipawns with each answer
 mode=$1
 shift
-if [ "$mode" = slow ]; then
-  delay=$1
+if [ "$mode" = slow ] || [ "$mode" = score ]; then
+  value=$1
   shift
 fi
 moves=("$@")
@@ -29,8 +30,9 @@ while IFS= read -r line; do
     go*)
       case $mode in
         crash) exit 3 ;;
-        slow) sleep "$delay" ;;
+        slow) sleep "$value" ;;
         badpv) echo "info depth 1 score cp 0 pv a1a8" ;;
+        score) echo "info depth 1 score cp $value pv ${moves[$ply]}" ;;
         silent) continue ;;
       esac
       echo "bestmove ${moves[$ply]:-0000}"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <vector>
 
@@ -22,6 +23,8 @@ const TcCase TcCases[] = {
     {"abc", false, 0, 0},           {"1000+", false, 0, 0},
     {"1..5s", false, 0, 0},
 };
+
+void PrintTo(const TcCase &c, std::ostream *out) { *out << '"' << c.text << '"'; }
 
 class TimeControlText : public ::testing::TestWithParam<TcCase> {};
 

@@ -179,6 +179,32 @@ TEST(Referee, Chess960GamesTakeCastlingAsTheKingTakingItsRook) {
   EXPECT_NE(refused.output.find("castles only from e1/e8"), std::string::npos) << refused.output;
 }
 
+// The adjudications end a game once the engines' scores agree long enough.
+TEST(Referee, AdjudicatesByTheEnginesScoresWhenAsked) {
+  const std::string openings = temp_file("adjudicate.fen", std::string(StartFen) + "\n");
+  const auto engine = [](const char *score) {
+    return fake_engine(std::string("score ") + score + " " + ScholarsMate);
+  };
+  // White (engine 1) sees +6, Black -6 for two moves each: Black resigns before the mate.
+  const RefereeRun resign =
+      run_referee({"--openings", openings, "--games", "1", "--resign", "2,500", "--engine1",
+                   engine("600"), "--engine2", engine("-600")});
+  EXPECT_EQ(resign.line("result:"), "1 0 0") << resign.output;
+  EXPECT_NE(resign.output.find("1-0 resign adjudication, 4 plies"), std::string::npos)
+      << resign.output;
+  // Both near 0 from move 2 on, for two moves each.
+  const RefereeRun draw = run_referee(
+      {"--openings", openings, "--games", "1", "--draw", "2,2,10", "--engine", engine("5")});
+  EXPECT_EQ(draw.line("result:"), "0 1 0") << draw.output;
+  EXPECT_NE(draw.output.find("1/2-1/2 draw adjudication, 6 plies"), std::string::npos)
+      << draw.output;
+  // Without the flags the same engines play on to the mate.
+  const RefereeRun none = run_referee({"--openings", openings, "--games", "1", "--engine1",
+                                       engine("600"), "--engine2", engine("-600")});
+  EXPECT_EQ(none.line("result:"), "1 0 0") << none.output;
+  EXPECT_NE(none.output.find("1-0 checkmate, 7 plies"), std::string::npos) << none.output;
+}
+
 // Two real games of the engine against itself at a tiny time control: the summary lines, and
 // a PGN whose moves replay legally.
 TEST(Referee, PlaysAShortMatchAndWritesItsGamesInPgn) {
