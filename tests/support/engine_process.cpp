@@ -28,7 +28,11 @@ static void sleep_briefly() {
   nanosleep(&ts, nullptr);
 }
 
-EngineProcess::EngineProcess(const char *path) {
+EngineProcess::EngineProcess(const char *path) { start({path}); }
+
+EngineProcess::EngineProcess(const std::vector<std::string> &argv) { start(argv); }
+
+void EngineProcess::start(const std::vector<std::string> &arguments) {
   // A write to an engine that has already exited must fail with EPIPE, not kill the tests.
   signal(SIGPIPE, SIG_IGN);
 
@@ -42,8 +46,12 @@ EngineProcess::EngineProcess(const char *path) {
   posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-  char *argv[] = {const_cast<char *>(path), nullptr};
-  const int rc = posix_spawn(&pid_, path, &actions, nullptr, argv, environ);
+  std::vector<char *> argv;
+  for (const std::string &argument : arguments)
+    argv.push_back(const_cast<char *>(argument.c_str()));
+  argv.push_back(nullptr);
+  const char *path = argv[0];
+  const int rc = posix_spawn(&pid_, path, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
 
   close(in_pipe[0]);

@@ -14,6 +14,8 @@ class EngineProcess {
 
   // Starts the engine binary (by default the one under test) with no arguments.
   explicit EngineProcess(const char *path = SALVEX_BINARY);
+  // Starts the program argv[0] (a path, not searched for) with the arguments that follow.
+  explicit EngineProcess(const std::vector<std::string> &argv);
   // Kills and reaps the engine if it is still running.
   ~EngineProcess();
   EngineProcess(const EngineProcess &) = delete;
@@ -42,6 +44,8 @@ class EngineProcess {
   int wait_exit(double timeout = DefaultTimeout);
   // Everything the engine has written to standard error so far.
   std::string error_text();
+  // The engine has closed its standard output and every line of it has been read.
+  bool output_ended() const { return out_fd_ < 0 && out_buffer_.empty(); }
   // The engine's process id while it runs, -1 after its exit.
   pid_t pid() const { return pid_; }
 
@@ -49,6 +53,7 @@ class EngineProcess {
   // Moves available bytes from the pipes into the buffers, waiting at most until deadline.
   // False when the deadline passed with nothing new.
   bool pump(double deadline);
+  void start(const std::vector<std::string> &argv);
   std::optional<std::string> take_line();
 
   pid_t pid_ = -1;
