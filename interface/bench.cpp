@@ -71,25 +71,26 @@ static constexpr int BenchCount = int(sizeof(BenchPositions) / sizeof(BenchPosit
 
 // One search at fixed depth from an empty table. The book is never asked and the search's own
 // report goes nowhere, so the node count depends only on the search.
-static void bench_search(const char fen[], int depth, const search_settings_t &settings,
-                         search_result_t *result) {
+static void bench_search(const char fen[], int depth, int threads,
+                         const search_settings_t &settings, search_result_t *result) {
   board_t board;
   board_from_fen(&board, fen);
   trans_clear(engine_table());
   search_limits_t limits{};
   limits.has_depth_cap = true;
   limits.depth_cap = depth;
-  engine_search(&board, limits, settings, nullptr, result);
+  engine_search(&board, limits, settings, threads, nullptr, result);
 }
 
-bench_result_t bench_run(int depth) {
+bench_result_t bench_run(int depth, int threads) {
   depth = std::clamp(depth, 1, SearchDepthMax);
+  threads = std::clamp(threads, 1, BenchThreadsMax);
   const search_settings_t settings = settings_search();
   bench_result_t total{0, 0.0};
   const double start = now_real();
   for (int i = 0; i < BenchCount; i++) {
     search_result_t result;
-    bench_search(BenchPositions[i], depth, settings, &result);
+    bench_search(BenchPositions[i], depth, threads, settings, &result);
     char move[8] = "0000";
     if (result.best.move != NoMove) move_to_string(result.best.move, move, sizeof(move));
     total.nodes += result.nodes;
@@ -104,7 +105,13 @@ bench_result_t bench_run(int depth) {
 
 void bench_command(const char line[]) {
   int depth = BenchDepthDefault;
-  if (std::strncmp(line, "bench ", 6) == 0) depth = std::atoi(line + 6);
+  int threads = 1;
+  if (std::strncmp(line, "bench ", 6) == 0) {
+    char *end = nullptr;
+    depth = int(std::strtol(line + 6, &end, 10));
+    threads = int(std::strtol(end, nullptr, 10));
+  }
   if (depth <= 0) depth = BenchDepthDefault;
-  bench_run(depth);
+  if (threads <= 0) threads = 1;
+  bench_run(depth, threads);
 }

@@ -6,14 +6,15 @@
 #include <cstdint>
 
 constexpr int BenchDepthDefault = 10;
+constexpr int BenchThreadsMax = 256;
 
 struct bench_result_t {
   int64_t nodes;
   double seconds;
 };
 
-// Searches every bench position to depth, printing one line per position and then the line
-// "<nodes> nodes <nps> nps". The engine must be initialised.
-bench_result_t bench_run(int depth);
-// The bench command line: "bench" or "bench N" (depth N).
+// Searches every bench position to depth with the given number of threads, printing one line per
+// position and then the line "<nodes> nodes <nps> nps". The engine must be initialised.
+bench_result_t bench_run(int depth, int threads = 1);
+// The bench command line: "bench", "bench N" (depth N) or "bench N T" (depth N, T threads).
 void bench_command(const char line[]);

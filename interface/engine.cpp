@@ -1,5 +1,6 @@
 #include "interface/engine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -16,6 +17,8 @@
 #include "util/util.h"
 
 namespace {
+
+constexpr int ThreadsMax = 256;
 
 // Everything of the engine that lives from one command to the next. Never destroyed: the process
 // may end while the search thread is parked.
@@ -79,6 +82,13 @@ bool book_result(search_result_t *result) {
   return true;
 }
 
+// The search threads follow "Threads" (held to 1..256) at the start of every search; bench
+// asks for its own number.
+void engine_apply_threads(int count) {
+  count = std::clamp(count, 1, ThreadsMax);
+  if (count != threads_count(Engine->threads)) threads_resize(Engine->threads, count);
+}
+
 }  // namespace
 
 void engine_init() {
@@ -86,7 +96,7 @@ void engine_init() {
   board_from_fen(&Engine->game_board, StartFen);
   trans_init(&Engine->table);
   Engine->shared.table = &Engine->table;
-  Engine->threads = threads_create();
+  Engine->threads = threads_create(1);
 }
 
 board_t *engine_board() { return &Engine->game_board; }
@@ -133,10 +143,12 @@ void engine_go(const char *line) {
   shared.stop = false;
   shared.quit = false;
   shared.until_stop = until_stop;
+  engine_apply_threads(option_int(OptionThreads));
   // The game board stays as it is while the search runs: "position" waits for the search.
-  threads_start(Engine->threads, [limits, settings](search_context_t *ctx) {
+  threads_start(Engine->threads, [limits, settings] {
     search_result_t result;
-    search_run(ctx, &Engine->game_board, limits, settings, &Engine->shared, &Engine->info, &result);
+    threads_search(Engine->threads, &Engine->game_board, limits, settings, &Engine->shared,
+                   &Engine->info, &result);
     search_finished(result);
   });
 }
@@ -184,14 +196,15 @@ void engine_resize_table() {
 }
 
 void engine_search(const board_t *position, const search_limits_t &limits,
-                   const search_settings_t &settings, search_listener_t *listener,
+                   const search_settings_t &settings, int threads, search_listener_t *listener,
                    search_result_t *result) {
   search_shared_t &shared = Engine->shared;
   shared.stop = false;
   shared.quit = false;
   shared.until_stop = false;
-  threads_start(Engine->threads, [=](search_context_t *ctx) {
-    search_run(ctx, position, limits, settings, &Engine->shared, listener, result);
+  engine_apply_threads(threads);
+  threads_start(Engine->threads, [=] {
+    threads_search(Engine->threads, position, limits, settings, &Engine->shared, listener, result);
   });
   threads_wait(Engine->threads);
 }

@@ -40,7 +40,8 @@ void engine_new_game();
 // Re-allocates the transposition table at the size of "Hash" (idle only).
 void engine_resize_table();
 
-// A search on the search thread from start to end, for bench: returns with its result.
+// A search with the given number of threads from start to end, for bench: returns with its
+// result.
 void engine_search(const board_t *position, const search_limits_t &limits,
-                   const search_settings_t &settings, search_listener_t *listener,
+                   const search_settings_t &settings, int threads, search_listener_t *listener,
                    search_result_t *result);

@@ -43,6 +43,7 @@ class SearchReport : public testing::Test {
  protected:
   void SetUp() override {
     search_clear(ctx);
+    ctx->shared = &search.shared;
     ctx->listener = &info;
     my_timer_reset(&ctx->timer);
     my_timer_start(&ctx->timer);

@@ -23,10 +23,12 @@ int main(int argc, char *argv[]) {
   book_init();
   engine_init();
 
-  // "salvex bench [N]" runs the bench and exits, as test frameworks run engines.
+  // "salvex bench [depth] [threads]" runs the bench and exits, as test frameworks run engines.
   if (argc >= 2 && std::strcmp(argv[1], "bench") == 0) {
     engine_ensure_initialised();
-    bench_run(argc >= 3 ? std::atoi(argv[2]) : BenchDepthDefault);
+    const int depth = argc >= 3 ? std::atoi(argv[2]) : BenchDepthDefault;
+    const int threads = argc >= 4 ? std::atoi(argv[3]) : 1;
+    bench_run(depth > 0 ? depth : BenchDepthDefault, threads > 0 ? threads : 1);
     std::exit(0);
   }
 

@@ -2,6 +2,7 @@
 // every search function. What threads share is reached through `shared` only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "eval/eval.h"
@@ -59,6 +60,7 @@ struct search_context_t {
   // What this search was asked.
   search_shared_t *shared;
   search_listener_t *listener;
+  int thread_index;    // 0 for the main thread, which owns the limits and reports
   board_t root_board;  // the position searched
   search_limits_t limits;
   search_param_t param;
@@ -77,8 +79,12 @@ struct search_context_t {
   // Counters, clock and polling.
   my_timer_t timer;  // started at the search start
   int64_t nodes;
-  int64_t trans_fresh;         // table entries this search stamped first
-  int poll_countdown;          // nodes left until the next poll
+  int64_t trans_fresh;  // table entries this search stamped first
+  // nodes and trans_fresh as of this thread's last poll, for the main thread's totals
+  std::atomic<int64_t> nodes_published;
+  std::atomic<int64_t> trans_fresh_published;
+  int poll_countdown;  // nodes left until the next poll
+  int poll_interval;
   bool abort_allowed;          // set once the first root search of a go has completed
   int max_height;              // greatest height reached (seldepth)
   int extension_height_limit;  // no extension at or beyond this height
@@ -87,6 +93,9 @@ struct search_context_t {
   double nodes_per_second;     // 0 during the first second
   double cpu_load;             // process CPU time / wall time, 0 to 1
   double last_report_time;     // seconds, time of the last periodic report
+
+  // The line 0 of the last iteration this thread completed (depth 0: none yet).
+  search_best_t completed;
 };
 
 // A running search is abandoned by throwing search_abort_t from the poll; search_run catches
@@ -104,10 +113,23 @@ void search_update_best(search_context_t *ctx);
 void search_update_current(search_context_t *ctx);
 // Resets the per-search state (limits, root state, best line, counters) of ctx.
 void search_clear(search_context_t *ctx);
-// The first step of search_run: ctx cleared and given the position, the limits, the parameters
-// derived from the settings, the shared state and the listener (null: a silent one).
+// The first step of a thread's search: ctx cleared and given the position, the limits, the
+// parameters derived from the settings, the shared state and the listener (null: a silent one).
 void search_setup(search_context_t *ctx, const board_t *position, const search_limits_t &limits,
                   const search_settings_t &settings, search_shared_t *shared,
-                  search_listener_t *listener);
+                  search_listener_t *listener, int thread_index = 0);
+// A new search in the table: its date advances and its endgame mode follows the position. Once
+// per go, before any thread probes, and only when the position has a legal move.
+void search_table_begin(trans *table, const board_t *position);
+// One thread's iterative deepening, for a search whose table has begun. The main thread
+// (index 0) follows the limits and reports; a helper searches every line-0 iteration its index
+// does not skip, without limits, until shared->helpers_stop or quit.
+void search_thread(search_context_t *ctx, int thread_index, const board_t *position,
+                   const search_limits_t &limits, const search_settings_t &settings,
+                   search_shared_t *shared, search_listener_t *listener);
+// The nodes of every thread of the search, the others' as of their last poll.
+int64_t search_total_nodes(const search_context_t *ctx);
+// The table entries stamped by every thread, the others' as of their last poll.
+int64_t search_total_fresh(const search_context_t *ctx);
 bool depth_is_ok(int depth);
 bool height_is_ok(int height);

@@ -28,8 +28,11 @@ void search_context_delete(search_context_t *ctx) { delete ctx; }
 void search_clear(search_context_t *ctx) {
   ctx->limits = search_limits_t{};
   ctx->abort_allowed = false;
+  ctx->poll_interval = SearchPollInterval;
   ctx->poll_countdown = SearchPollInterval;
   ctx->last_report_time = 0.0;
+  ctx->completed.move = NoMove;
+  ctx->completed.depth = 0;
 
   search_best_t &best = ctx->best[0];
   best.move = NoMove;
@@ -53,6 +56,8 @@ void search_clear(search_context_t *ctx) {
   ctx->max_height = 0;
   ctx->nodes = 0;
   ctx->trans_fresh = 0;
+  ctx->nodes_published.store(0, std::memory_order_relaxed);
+  ctx->trans_fresh_published.store(0, std::memory_order_relaxed);
   ctx->elapsed = 0.0;
   ctx->nodes_per_second = 0.0;
   ctx->cpu_load = 0.0;
@@ -62,19 +67,42 @@ bool depth_is_ok(int depth) { return depth >= -127 && depth <= SearchDepthMax; }
 
 bool height_is_ok(int height) { return height >= 0 && height < SearchHeightMax; }
 
+// The other threads' counters as they published them at their last poll.
+template <typename Field>
+static int64_t others_published(const search_context_t *ctx, Field field) {
+  int64_t sum = 0;
+  const search_shared_t *shared = ctx->shared;
+  for (int i = 0; i < shared->thread_count; i++) {
+    const search_context_t *other = shared->contexts[i];
+    if (other != ctx) sum += (other->*field).load(std::memory_order_relaxed);
+  }
+  return sum;
+}
+
+int64_t search_total_nodes(const search_context_t *ctx) {
+  if (ctx->shared->thread_count <= 1) return ctx->nodes;
+  return ctx->nodes + others_published(ctx, &search_context_t::nodes_published);
+}
+
+int64_t search_total_fresh(const search_context_t *ctx) {
+  if (ctx->shared->thread_count <= 1) return ctx->trans_fresh;
+  return ctx->trans_fresh + others_published(ctx, &search_context_t::trans_fresh_published);
+}
+
 void search_update_current(search_context_t *ctx) {
   ctx->elapsed = my_timer_elapsed_real(&ctx->timer);
-  ctx->nodes_per_second = ctx->elapsed >= 1.0 ? double(ctx->nodes) / ctx->elapsed : 0.0;
+  ctx->nodes_per_second =
+      ctx->elapsed >= 1.0 ? double(search_total_nodes(ctx)) / ctx->elapsed : 0.0;
   ctx->cpu_load = my_timer_cpu_usage(&ctx->timer);
 }
 
 static search_progress_t progress_of(const search_context_t *ctx) {
   search_progress_t p;
   p.elapsed = ctx->elapsed;
-  p.nodes = ctx->nodes;
+  p.nodes = search_total_nodes(ctx);
   p.nodes_per_second = ctx->nodes_per_second;
   p.cpu_load = ctx->cpu_load;
-  p.hashfull = trans_hashfull(ctx->shared->table, ctx->trans_fresh);
+  p.hashfull = trans_hashfull(ctx->shared->table, search_total_fresh(ctx));
   return p;
 }
 
@@ -96,7 +124,22 @@ static bool time_limit_reached(const search_context_t *ctx) {
          root.current_index == 0;
 }
 
+// A helper's poll: it publishes its counters and ends when the main thread is done.
+static void helper_check(search_context_t *ctx) {
+  ctx->nodes_published.store(ctx->nodes, std::memory_order_relaxed);
+  ctx->trans_fresh_published.store(ctx->trans_fresh, std::memory_order_relaxed);
+  const search_shared_t *shared = ctx->shared;
+  if (shared->helpers_stop.load(std::memory_order_relaxed) ||
+      shared->quit.load(std::memory_order_relaxed)) {
+    throw search_abort_t{};
+  }
+}
+
 void search_check(search_context_t *ctx) {
+  if (ctx->thread_index != 0) {
+    helper_check(ctx);
+    return;
+  }
   search_update_current(ctx);
   if (ctx->elapsed >= ctx->last_report_time + 1.0) {
     ctx->last_report_time = ctx->elapsed;
@@ -151,7 +194,7 @@ void search_update_best(search_context_t *ctx) {
   row.max_height = ctx->max_height;
   row.value = e.value;
   row.time_ms = ctx->elapsed * 1000.0;
-  row.nodes = ctx->nodes;
+  row.nodes = search_total_nodes(ctx);
   pv_copy(row.pv, e.pv);
   report_place_row(ctx, line, row);
 
@@ -199,18 +242,25 @@ static search_param_t param_from_settings(const search_settings_t &s) {
   return p;
 }
 
-static void prepare_search(search_context_t *ctx) {
-  const board_t &root_board = ctx->root_board;
-  board_copy(&ctx->board, &root_board);
-  trans *table = ctx->shared->table;
+void search_table_begin(trans *table, const board_t *position) {
   trans_inc_date(table);
-  sort_clear(&ctx->sort);
-  search_full_init(ctx, &ctx->root.root_list, &ctx->board);
-  table->endgame = root_board.piece_count[WhiteSide] <= 2 && root_board.piece_count[BlackSide] <= 2;
+  table->endgame = position->piece_count[WhiteSide] <= 2 && position->piece_count[BlackSide] <= 2;
 }
 
-// The stop rules after a completed root search; true when the search should end now.
+static void prepare_search(search_context_t *ctx) {
+  board_copy(&ctx->board, &ctx->root_board);
+  sort_clear(&ctx->sort);
+  search_full_init(ctx, &ctx->root.root_list, &ctx->board);
+}
+
+// The stop rules after a completed root search; true when the search should end now. Helpers
+// end only when their poll tells them to.
 static bool iteration_ends_search(search_context_t *ctx, int depth) {
+  if (ctx->multipv_index >= ctx->multipv_last) {
+    ctx->completed = ctx->best[0];
+    ctx->completed.depth = depth;
+  }
+  if (ctx->thread_index != 0) return false;
   search_root_t &root = ctx->root;
   const search_limits_t &limits = ctx->limits;
   const list_t &list = root.root_list;
@@ -255,8 +305,18 @@ static void search_root_line(search_context_t *ctx, int depth) {
   ctx->abort_allowed = true;
 }
 
+// Helpers differ in the depths they search, so that they do not all search the same tree: the
+// helper of index i skips the depths the pattern of (i - 1) mod 20 names.
+static bool helper_skips(int thread_index, int depth) {
+  static constexpr int SkipSize[20] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+  static constexpr int SkipPhase[20] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+  const int i = (thread_index - 1) % 20;
+  return ((depth + SkipPhase[i]) / SkipSize[i]) % 2 != 0;
+}
+
 static void iterate(search_context_t *ctx) {
   for (int depth = 1; depth <= SearchDepthMax; depth++) {
+    if (ctx->thread_index != 0 && helper_skips(ctx->thread_index, depth)) continue;
     for (int line = 0; line <= ctx->multipv_last; line++) {
       ctx->multipv_index = line;
       search_root_line(ctx, depth);
@@ -289,34 +349,61 @@ static void search_iterate(search_context_t *ctx) {
   } catch (const search_abort_t &) {
     // The last line written into the best lines is complete and is the result.
   }
-  ctx->shared->table->fresh_count = ctx->trans_fresh;
 }
 
 void search_setup(search_context_t *ctx, const board_t *position, const search_limits_t &limits,
                   const search_settings_t &settings, search_shared_t *shared,
-                  search_listener_t *listener) {
+                  search_listener_t *listener, int thread_index) {
   static search_listener_t silent;
   search_clear(ctx);
   ctx->shared = shared;
   ctx->listener = listener != nullptr ? listener : &silent;
+  ctx->thread_index = thread_index;
   board_copy(&ctx->root_board, position);
-  ctx->limits = limits;
   ctx->param = param_from_settings(settings);
   ctx->draw_value = settings.contempt;
   ctx->eval.draw_value = settings.contempt;
-  ctx->multipv_last = std::clamp(settings.multipv, 1, MultiPVMax) - 1;
+  if (thread_index == 0) {
+    ctx->limits = limits;
+    ctx->multipv_last = std::clamp(settings.multipv, 1, MultiPVMax) - 1;
+  } else {
+    // Helpers search one line without limits and stop on the main thread's word, which they
+    // hear from a poll every thousand nodes or so.
+    ctx->multipv_last = 0;
+    ctx->poll_interval = HelperPollInterval;
+    ctx->poll_countdown = HelperPollInterval;
+    ctx->abort_allowed = true;
+  }
 }
 
-void search_run(search_context_t *ctx, const board_t *position, const search_limits_t &limits,
-                const search_settings_t &settings, search_shared_t *shared,
-                search_listener_t *listener, search_result_t *result) {
-  search_setup(ctx, position, limits, settings, shared, listener);
+void search_thread(search_context_t *ctx, int thread_index, const board_t *position,
+                   const search_limits_t &limits, const search_settings_t &settings,
+                   search_shared_t *shared, search_listener_t *listener) {
+  search_setup(ctx, position, limits, settings, shared, listener, thread_index);
   search_iterate(ctx);
   search_update_current(ctx);
+}
 
+static void result_of(const search_context_t *ctx, search_result_t *result) {
   result->best = ctx->best[0];
   result->nodes = ctx->nodes;
   result->elapsed = ctx->elapsed;
   result->nodes_per_second = ctx->nodes_per_second;
   result->cpu_load = ctx->cpu_load;
+}
+
+void search_run(search_context_t *ctx, const board_t *position, const search_limits_t &limits,
+                const search_settings_t &settings, search_shared_t *shared,
+                search_listener_t *listener, search_result_t *result) {
+  board_t root;
+  board_copy(&root, position);
+  list_t moves;
+  gen_legal_moves(&moves, &root);
+  const bool searched = moves.count > 0;
+  if (searched) search_table_begin(shared->table, position);
+  shared->thread_count = 1;
+  shared->contexts = nullptr;
+  search_thread(ctx, 0, position, limits, settings, shared, listener);
+  result_of(ctx, result);
+  if (searched) shared->table->fresh_count = ctx->trans_fresh;
 }

@@ -19,7 +19,8 @@ constexpr int BoundExact = 3;
 constexpr int MultiPVMax = 10;             // principal-variation lines a search can hold
 constexpr int SearchHeightMax = 256;       // heights 0 to 255
 constexpr int SearchDepthMax = 63;         // deepest iteration
-constexpr int SearchPollInterval = 10000;  // nodes between two polls
+constexpr int SearchPollInterval = 10000;  // nodes between two polls of the main thread
+constexpr int HelperPollInterval = 1024;   // nodes between two polls of a helper thread
 
 // The limits of one go, apart from the ponder/infinite flag, which is shared (ponderhit clears it
 // while the search runs). Times are seconds since the search start.
@@ -31,13 +32,19 @@ struct search_limits_t {
   double hard_time_budget;  // stop when this much time has passed
 };
 
-// What every thread of one search shares with the command loop. The flags are set by the
-// command loop while the search runs and read at every poll.
+struct search_context_t;  // search/context.h: all a search thread owns
+
+// What every thread of one search shares with the others and with the command loop. The flags
+// are set while the search runs and read at every poll.
 struct search_shared_t {
   trans *table = nullptr;
-  std::atomic<bool> stop{false};        // end as soon as the first iteration is complete
-  std::atomic<bool> quit{false};        // end at the next poll, whatever the iteration
-  std::atomic<bool> until_stop{false};  // go ponder / infinite: no limit ends the search
+  std::atomic<bool> stop{false};          // end as soon as the first iteration is complete
+  std::atomic<bool> quit{false};          // end at the next poll, whatever the iteration
+  std::atomic<bool> until_stop{false};    // go ponder / infinite: no limit ends the search
+  std::atomic<bool> helpers_stop{false};  // the main thread is done: helpers end now
+  // The contexts of all threads of this search, the main thread's first (for the node totals).
+  search_context_t *const *contexts = nullptr;
+  int thread_count = 1;
 };
 
 // One principal-variation line.
@@ -57,15 +64,13 @@ struct search_result_t {
   double cpu_load;          // process CPU time / wall time, 0 to 1
 };
 
-struct search_context_t;  // search/context.h: all a search thread owns
-
 // A context ready for search_run, on the heap (it holds about 500 KB of tables).
 search_context_t *search_context_new();
 void search_context_delete(search_context_t *ctx);
 
-// Searches position within the limits, with ctx as the working storage: its killers and history
-// start empty, its evaluation caches stay from earlier searches. shared->table is read and
-// written; the listener hears of every iteration, line and second.
+// Searches position within the limits with one thread, ctx as the working storage: its killers
+// and history start empty, its evaluation caches stay from earlier searches. shared->table is
+// read and written; the listener hears of every iteration, line and second.
 void search_run(search_context_t *ctx, const board_t *position, const search_limits_t &limits,
                 const search_settings_t &settings, search_shared_t *shared,
                 search_listener_t *listener, search_result_t *result);

@@ -52,7 +52,7 @@ static void node_enter(search_context_t *ctx, int height, uint16_t pv[]) {
   pv[0] = NoMove;
   if (height > ctx->max_height) ctx->max_height = height;
   if (ctx->poll_countdown <= 0) {
-    ctx->poll_countdown += SearchPollInterval;
+    ctx->poll_countdown += ctx->poll_interval;
     search_check(ctx);  // may abort the search
   }
 }

@@ -3,67 +3,197 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
+#include "movegen/move_legal.h"
+#include "position/move.h"
+#include "position/pv.h"
+#include "position/value.h"
 #include "search/context.h"
 #include "search/search.h"
 
-struct search_threads_t {
+namespace {
+
+// One parked thread and its context. The main search thread runs the command loop's jobs; a
+// helper runs helper searches posted by the main search thread.
+struct worker_t {
   search_context_t *context = nullptr;
   std::mutex mutex;
-  std::condition_variable wake;  // a job or the end has been posted
-  std::condition_variable idle;  // the job is over
-  search_job_t job;
+  std::condition_variable wake;  // a task or the end has been posted
+  std::condition_variable idle;  // the task is over
+  search_job_t task;
   bool busy = false;
   bool ending = false;
   std::thread thread;
 };
 
-static void thread_loop(search_threads_t *threads) {
-  std::unique_lock<std::mutex> lock(threads->mutex);
+void worker_loop(worker_t *worker) {
+  std::unique_lock<std::mutex> lock(worker->mutex);
   for (;;) {
-    threads->wake.wait(lock, [threads] { return threads->busy || threads->ending; });
-    if (threads->ending) return;
-    search_job_t job = std::move(threads->job);
+    worker->wake.wait(lock, [worker] { return worker->busy || worker->ending; });
+    if (worker->ending) return;
+    search_job_t task = std::move(worker->task);
     lock.unlock();
-    job(threads->context);
+    task();
     lock.lock();
-    threads->busy = false;
-    threads->idle.notify_all();
+    worker->busy = false;
+    worker->idle.notify_all();
   }
 }
 
-search_threads_t *threads_create() {
+worker_t *worker_create() {
+  worker_t *worker = new worker_t;
+  worker->context = search_context_new();
+  worker->thread = std::thread(worker_loop, worker);
+  return worker;
+}
+
+void worker_delete(worker_t *worker) {
+  {
+    std::lock_guard<std::mutex> lock(worker->mutex);
+    worker->ending = true;
+  }
+  worker->wake.notify_all();
+  worker->thread.join();
+  search_context_delete(worker->context);
+  delete worker;
+}
+
+void worker_wait(worker_t *worker) {
+  std::unique_lock<std::mutex> lock(worker->mutex);
+  worker->idle.wait(lock, [worker] { return !worker->busy; });
+}
+
+void worker_start(worker_t *worker, search_job_t task) {
+  {
+    std::unique_lock<std::mutex> lock(worker->mutex);
+    // The previous task may still be finishing after it has reported its result.
+    worker->idle.wait(lock, [worker] { return !worker->busy; });
+    worker->task = std::move(task);
+    worker->busy = true;
+  }
+  worker->wake.notify_all();
+}
+
+}  // namespace
+
+struct search_threads_t {
+  std::vector<worker_t *> workers;           // [0] is the main search thread
+  std::vector<search_context_t *> contexts;  // the workers' contexts, in the same order
+};
+
+search_threads_t *threads_create(int count) {
   search_threads_t *threads = new search_threads_t;
-  threads->context = search_context_new();
-  threads->thread = std::thread(thread_loop, threads);
+  threads_resize(threads, count);
   return threads;
 }
 
 void threads_delete(search_threads_t *threads) {
-  {
-    std::lock_guard<std::mutex> lock(threads->mutex);
-    threads->ending = true;
-  }
-  threads->wake.notify_all();
-  threads->thread.join();
-  search_context_delete(threads->context);
+  threads_resize(threads, 0);
   delete threads;
 }
 
-void threads_start(search_threads_t *threads, search_job_t job) {
-  {
-    std::unique_lock<std::mutex> lock(threads->mutex);
-    // The previous job may still be finishing after it has reported its result.
-    threads->idle.wait(lock, [threads] { return !threads->busy; });
-    threads->job = std::move(job);
-    threads->busy = true;
+int threads_count(const search_threads_t *threads) { return int(threads->workers.size()); }
+
+void threads_resize(search_threads_t *threads, int count) {
+  while (int(threads->workers.size()) > count) {
+    worker_delete(threads->workers.back());
+    threads->workers.pop_back();
   }
-  threads->wake.notify_all();
+  while (int(threads->workers.size()) < count) threads->workers.push_back(worker_create());
+  threads->contexts.clear();
+  for (worker_t *worker : threads->workers) threads->contexts.push_back(worker->context);
 }
 
-void threads_wait(search_threads_t *threads) {
-  std::unique_lock<std::mutex> lock(threads->mutex);
-  threads->idle.wait(lock, [threads] { return !threads->busy; });
+void threads_start(search_threads_t *threads, search_job_t job) {
+  worker_start(threads->workers[0], std::move(job));
 }
 
-search_context_t *threads_main_context(search_threads_t *threads) { return threads->context; }
+void threads_wait(search_threads_t *threads) { worker_wait(threads->workers[0]); }
+
+// A helper's line replaces the main thread's when the helper completed a deeper iteration and
+// scores it at least as well: it has looked further at no cost in value.
+static const search_context_t *best_thread(const search_threads_t *threads) {
+  const search_context_t *main = threads->contexts[0];
+  const search_context_t *best = main;
+  int best_depth = main->best[0].depth;
+  int best_value = main->best[0].value;
+  for (size_t i = 1; i < threads->contexts.size(); i++) {
+    const search_context_t *helper = threads->contexts[i];
+    const search_best_t &line = helper->completed;
+    if (line.depth == 0 || line.move == NoMove) continue;
+    if (line.depth > best_depth && line.value >= best_value) {
+      best = helper;
+      best_depth = line.depth;
+      best_value = line.value;
+    }
+  }
+  return best;
+}
+
+// The chosen helper line as the last report, so the final info line shows the best move's line.
+static void report_line(search_listener_t *listener, const search_context_t *main,
+                        const search_best_t &line, int64_t nodes) {
+  search_report_t row;
+  row.mate_moves = value_to_mate(line.value);
+  row.depth = line.depth;
+  row.max_height = main->max_height;
+  row.value = line.value;
+  row.time_ms = main->elapsed * 1000.0;
+  row.nodes = nodes;
+  pv_copy(row.pv, line.pv);
+  listener->on_lines(&row, 1, BoundExact);
+}
+
+void threads_search(search_threads_t *threads, const board_t *position,
+                    const search_limits_t &limits, const search_settings_t &settings,
+                    search_shared_t *shared, search_listener_t *listener, search_result_t *result) {
+  search_context_t *main = threads->contexts[0];
+  const int count = threads_count(threads);
+  board_t root;
+  board_copy(&root, position);
+  list_t moves;
+  gen_legal_moves(&moves, &root);
+  if (count == 1 || moves.count == 0) {
+    search_run(main, position, limits, settings, shared, listener, result);
+    return;
+  }
+
+  search_table_begin(shared->table, position);
+  shared->contexts = threads->contexts.data();
+  shared->thread_count = count;
+  shared->helpers_stop = false;
+  for (search_context_t *ctx : threads->contexts) {
+    ctx->nodes_published.store(0, std::memory_order_relaxed);
+    ctx->trans_fresh_published.store(0, std::memory_order_relaxed);
+  }
+  for (int i = 1; i < count; i++) {
+    search_context_t *helper = threads->contexts[i];
+    worker_start(threads->workers[i], [=] {
+      search_thread(helper, i, position, search_limits_t{}, settings, shared, nullptr);
+    });
+  }
+  search_thread(main, 0, position, limits, settings, shared, listener);
+  shared->helpers_stop = true;
+  for (int i = 1; i < count; i++) worker_wait(threads->workers[i]);
+
+  // Exact totals now that every thread has stopped.
+  int64_t nodes = 0, fresh = 0;
+  for (const search_context_t *ctx : threads->contexts) {
+    nodes += ctx->nodes;
+    fresh += ctx->trans_fresh;
+  }
+  shared->table->fresh_count = fresh;
+
+  const search_context_t *chosen = settings.multipv > 1 ? main : best_thread(threads);
+  result->best = chosen == main ? main->best[0] : chosen->completed;
+  if (chosen != main && listener != nullptr && !shared->quit) {
+    report_line(listener, main, result->best, nodes);
+  }
+  result->nodes = nodes;
+  result->elapsed = main->elapsed;
+  result->nodes_per_second = main->elapsed >= 1.0 ? double(nodes) / main->elapsed : 0.0;
+  result->cpu_load = main->cpu_load;
+  shared->contexts = nullptr;
+  shared->thread_count = 1;
+}

@@ -1,23 +1,39 @@
-// The search threads: created once and parked between searches. The command loop hands a job
-// to the main search thread and goes on reading input; threads_wait returns once the job,
-// including whatever it does after its search, is over.
+// The search threads: created once and parked between searches. Thread 0, the main search
+// thread, runs the jobs the command loop hands it and returns at once, so the command loop goes
+// on reading input; threads_wait returns once the job, including whatever it does after its
+// search, is over. Within a job, threads_search searches with every thread: the helpers run the
+// same iterative deepening on their own contexts and share only the table and the flags.
 #pragma once
 
 #include <functional>
 
+#include "position/board.h"
+#include "search/search.h"
+
 struct search_context_t;
 struct search_threads_t;
 
-using search_job_t = std::function<void(search_context_t *ctx)>;
+using search_job_t = std::function<void()>;
 
-// Starts the main search thread with its context, parked.
-search_threads_t *threads_create();
+// Starts count threads (at least 1), each with its context, parked.
+search_threads_t *threads_create(int count);
 // Ends the threads (none may be busy) and frees them.
 void threads_delete(search_threads_t *threads);
-// Runs job with the main thread's context on the main search thread; returns at once (after the
-// previous job, if one is still finishing).
+// Number of search threads.
+int threads_count(const search_threads_t *threads);
+// Starts or ends helper threads so that count threads search (no job may run).
+void threads_resize(search_threads_t *threads, int count);
+
+// Runs job on the main search thread; returns at once (after the previous job, if one is still
+// finishing).
 void threads_start(search_threads_t *threads, search_job_t job);
 // Waits until no job runs.
 void threads_wait(search_threads_t *threads);
-// The main thread's context, for use while no job runs.
-search_context_t *threads_main_context(search_threads_t *threads);
+
+// The search of one go with every thread, called from a job (on the main search thread). The
+// main thread reports to listener and owns the clock; the result is the main thread's line, or
+// a helper's when it completed a deeper iteration with a score at least as good, with the
+// nodes of all threads.
+void threads_search(search_threads_t *threads, const board_t *position,
+                    const search_limits_t &limits, const search_settings_t &settings,
+                    search_shared_t *shared, search_listener_t *listener, search_result_t *result);

@@ -1,26 +1,80 @@
 // Transposition table: sizing, dates, probe and store.
 #include "search/trans.h"
 
+#include <atomic>
+
 #include "util/util.h"
 
 static constexpr int NoLowerBound = -30000;
 static constexpr int NoUpperBound = +30000;
 static constexpr uint64_t Megabyte = uint64_t(1) << 20;
 
+// ---------------------------------------------------------------------------------------------
+// Slots: two words, each loaded and stored whole
+
+static uint64_t word_load(const uint64_t &word) {
+  return std::atomic_ref<uint64_t>(const_cast<uint64_t &>(word)).load(std::memory_order_relaxed);
+}
+
+static void word_store(uint64_t &word, uint64_t value) {
+  std::atomic_ref<uint64_t>(word).store(value, std::memory_order_relaxed);
+}
+
+static uint32_t fold(uint64_t word) { return uint32_t(word) ^ uint32_t(word >> 32); }
+
+static uint64_t byte_at(int value, int shift) { return uint64_t(uint8_t(value)) << shift; }
+static uint64_t half_at(int value, int shift) { return uint64_t(uint16_t(value)) << shift; }
+
+static trans_entry_t slot_decode(uint64_t key_word, uint64_t data_word) {
+  trans_entry_t e;
+  e.check_key = uint32_t(key_word) ^ fold(data_word);
+  e.move = uint16_t(key_word >> 32);
+  e.entry_depth = int8_t(uint8_t(key_word >> 48));
+  e.stamp = uint8_t(key_word >> 56);
+  e.move_store_depth = int8_t(uint8_t(data_word));
+  e.spare = uint8_t(data_word >> 8);
+  e.lower_depth = int8_t(uint8_t(data_word >> 16));
+  e.upper_depth = int8_t(uint8_t(data_word >> 24));
+  e.lower_bound = int16_t(uint16_t(data_word >> 32));
+  e.upper_bound = int16_t(uint16_t(data_word >> 48));
+  return e;
+}
+
+static void slot_write(trans_slot_t *slot, const trans_entry_t &e) {
+  const uint64_t data_word = byte_at(e.move_store_depth, 0) | byte_at(e.spare, 8) |
+                             byte_at(e.lower_depth, 16) | byte_at(e.upper_depth, 24) |
+                             half_at(e.lower_bound, 32) | half_at(e.upper_bound, 48);
+  const uint64_t key_word = uint64_t(e.check_key ^ fold(data_word)) | half_at(e.move, 32) |
+                            byte_at(e.entry_depth, 48) | byte_at(e.stamp, 56);
+  word_store(slot->key_word, key_word);
+  word_store(slot->data_word, data_word);
+}
+
+trans_entry_t trans_slot_read(const trans_slot_t *slot) {
+  return slot_decode(word_load(slot->key_word), word_load(slot->data_word));
+}
+
+// A slot whose stamp alone changes: its key word is written again, its data word is not.
+static void slot_stamp(trans_slot_t *slot, uint64_t key_word, int stamp) {
+  word_store(slot->key_word, (key_word & ~(uint64_t(0xFF) << 56)) | byte_at(stamp, 56));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The table
+
 static void empty_entries(trans *t) {
-  for (uint32_t i = 0; i < t->entry_count; i++) {
-    trans_entry_t &e = t->entries[i];
-    e.check_key = 0;
-    e.move = 0;
-    e.entry_depth = NoDepth;
-    e.stamp = 0;
-    e.move_store_depth = NoDepth;
-    e.spare = 0;
-    e.lower_depth = NoDepth;
-    e.upper_depth = NoDepth;
-    e.lower_bound = NoLowerBound;
-    e.upper_bound = NoUpperBound;
-  }
+  trans_entry_t e;
+  e.check_key = 0;
+  e.move = 0;
+  e.entry_depth = NoDepth;
+  e.stamp = 0;
+  e.move_store_depth = NoDepth;
+  e.spare = 0;
+  e.lower_depth = NoDepth;
+  e.upper_depth = NoDepth;
+  e.lower_bound = NoLowerBound;
+  e.upper_bound = NoUpperBound;
+  for (uint32_t i = 0; i < t->entry_count; i++) slot_write(&t->entries[i], e);
 }
 
 static void set_date(trans *t, int date) {
@@ -52,7 +106,7 @@ void trans_alloc(trans *t, int megabytes) {
   const uint64_t n = trans_size_bytes(megabytes) / sizeof(trans_entry_t);
   t->entry_count = uint32_t(n + TransClusterSize - 1);
   t->index_mask = uint32_t(n - 1);
-  t->entries = static_cast<trans_entry_t *>(my_malloc(int(t->entry_count * sizeof(trans_entry_t))));
+  t->entries = static_cast<trans_slot_t *>(my_malloc(int(t->entry_count * sizeof(trans_slot_t))));
   trans_clear(t);
 }
 
@@ -70,19 +124,21 @@ void trans_clear(trans *t) {
 
 void trans_inc_date(trans *t) { set_date(t, (t->search_date + 1) % TransDateCount); }
 
-static trans_entry_t *cluster_of(const trans *t, uint64_t key) {
+static trans_slot_t *cluster_of(const trans *t, uint64_t key) {
   return t->entries + (uint32_t(key) & t->index_mask);
 }
 
 bool trans_retrieve(trans *t, uint64_t key, int *move, int *lower_depth, int *upper_depth,
                     int *lower_bound, int *upper_bound) {
   const uint32_t check = uint32_t(key >> 32);
-  trans_entry_t *cluster = cluster_of(t, key);
+  trans_slot_t *cluster = cluster_of(t, key);
   for (int i = 0; i < TransClusterSize; i++) {
-    trans_entry_t &e = cluster[i];
+    trans_slot_t *slot = &cluster[i];
+    const uint64_t key_word = word_load(slot->key_word);
+    const trans_entry_t e = slot_decode(key_word, word_load(slot->data_word));
     if (e.check_key != check) continue;
     // A probed entry counts as current, so the replacement keeps it.
-    e.stamp = uint8_t(t->search_date);
+    if (e.stamp != t->search_date) slot_stamp(slot, key_word, t->search_date);
     *move = e.move;
     *lower_depth = e.lower_depth;
     *upper_depth = e.upper_depth;
@@ -132,22 +188,28 @@ static bool replace_entry(const trans *t, trans_entry_t &e, uint32_t check, int 
 
 bool trans_store(trans *t, uint64_t key, int move, int depth, int lower_bound, int upper_bound) {
   const uint32_t check = uint32_t(key >> 32);
-  trans_entry_t *cluster = cluster_of(t, key);
-  trans_entry_t *victim = cluster;
+  trans_slot_t *cluster = cluster_of(t, key);
+  trans_slot_t *victim = cluster;
+  trans_entry_t victim_entry{};
   int victim_score = -1000000;
   for (int i = 0; i < TransClusterSize; i++) {
-    trans_entry_t &e = cluster[i];
+    trans_entry_t e = trans_slot_read(&cluster[i]);
     if (e.check_key == check) {
-      return update_entry(t, e, move, depth, lower_bound, upper_bound);
+      const bool fresh = update_entry(t, e, move, depth, lower_bound, upper_bound);
+      slot_write(&cluster[i], e);
+      return fresh;
     }
     // Older searches first, then shallower entries; the first of equal scores.
     const int score = t->date_age[e.stamp] * 256 - e.entry_depth;
     if (score > victim_score) {
       victim_score = score;
-      victim = &e;
+      victim = &cluster[i];
+      victim_entry = e;
     }
   }
-  return replace_entry(t, *victim, check, move, depth, lower_bound, upper_bound);
+  const bool fresh = replace_entry(t, victim_entry, check, move, depth, lower_bound, upper_bound);
+  slot_write(victim, victim_entry);
+  return fresh;
 }
 
 double trans_hashfull(const trans *t, int64_t fresh_count) {

@@ -2,12 +2,17 @@
 // each with the depth that established it. Clusters of four 16-byte entries; replacement
 // prefers entries of older searches, then shallower ones. A search date (0 to 15), advanced
 // at every search start, ages entries without clearing them.
+//
+// Every search thread reads and writes the table without locks. A slot is two 64-bit words,
+// each read and written whole; the key check stored in the first word is folded with the
+// second, so a slot whose words come from two different stores fails its check and reads as
+// a slot of another position. A move taken from the table is checked before it is played.
 #pragma once
 
 #include <cstdint>
 
-// One slot. -128 means "no depth"; -30000 / +30000 as lower / upper bound mean "no bound".
-// Mate scores are stored node-relative (value_to_trans).
+// The contents of one slot. -128 means "no depth"; -30000 / +30000 as lower / upper bound mean
+// "no bound". Mate scores are stored node-relative (value_to_trans).
 struct trans_entry_t {
   uint32_t check_key;  // upper 32 bits of the position key
   uint16_t move;
@@ -20,7 +25,14 @@ struct trans_entry_t {
   int16_t lower_bound;
   int16_t upper_bound;
 };
-static_assert(sizeof(trans_entry_t) == 16, "a cluster of four entries must fill 64 bytes");
+
+// One slot as stored: the key check (folded with the data word), move, entry depth and stamp in
+// the first word; the move's store depth and the two bounds with their depths in the second.
+struct trans_slot_t {
+  uint64_t key_word;
+  uint64_t data_word;
+};
+static_assert(sizeof(trans_slot_t) == 16, "a cluster of four slots must fill 64 bytes");
 
 constexpr int NoDepth = -128;
 constexpr int TransDateCount = 16;
@@ -30,7 +42,7 @@ constexpr int TransMaxMegabytes = 1024;  // larger "Hash" values are clamped to 
 // The table every search thread reads and writes. The search sets the date and the endgame mode
 // at its start, before any thread probes.
 struct trans {
-  trans_entry_t *entries;
+  trans_slot_t *entries;
   uint32_t entry_count;  // a power of two n plus 3, so the last clusters are complete
   uint32_t index_mask;   // n - 1
   int search_date;
@@ -53,6 +65,8 @@ bool trans_retrieve(trans *t, uint64_t key, int *move, int *lower_depth, int *up
                     int *lower_bound, int *upper_bound);
 // True when the store stamped an entry with the current date for the first time.
 bool trans_store(trans *t, uint64_t key, int move, int depth, int lower_bound, int upper_bound);
+// The contents of a slot, its key check unfolded.
+trans_entry_t trans_slot_read(const trans_slot_t *slot);
 // Share of the table holding entries stamped by the current search, 0 to 1.
 double trans_hashfull(const trans *t, int64_t fresh_count);
 

@@ -10,7 +10,7 @@ namespace {
 // A small table on the stack: 8 entries plus the 3 that complete the last clusters.
 struct small_table_t {
   static constexpr uint32_t N = 8;
-  trans_entry_t storage[N + 3];
+  trans_slot_t storage[N + 3];
   trans t;
   small_table_t() {
     t.entries = storage;
@@ -84,7 +84,7 @@ TEST(TransStore, ShallowerStoreKeepsDeeperBoundAndFillsMissingOne) {
     trans_store(&s.t, key, 0, 5, 10, 60);
     const probe_t p = probe(&s.t, key);
     ASSERT_TRUE(p.found);
-    const trans_entry_t &e = s.storage[2];
+    const trans_entry_t e = trans_slot_read(&s.storage[2]);
     if (!endgame) {
       EXPECT_EQ(p.lower_bound, 40);
       EXPECT_EQ(p.lower_depth, 7);
@@ -120,7 +120,7 @@ TEST(TransStore, PrincipalVariationMoveOnlyFillsEntriesWithoutADeeperMove) {
   EXPECT_EQ(p.move, 0x0333);
   EXPECT_EQ(p.lower_depth, NoDepth);
   EXPECT_EQ(p.upper_depth, NoDepth);
-  EXPECT_EQ(s.storage[0].move_store_depth, -127);
+  EXPECT_EQ(trans_slot_read(&s.storage[0]).move_store_depth, -127);
 
   const uint64_t searched = key_in_cluster(0, 2);
   trans_store(&s.t, searched, 0x0444, 3, 5, 30000);
@@ -159,7 +159,7 @@ TEST(TransIndex, LowBitsPickTheClusterAndClustersOverlap) {
   small_table_t s;
   // Index 7 is the last cluster: entries 7..10, three of them past the power of two.
   for (uint32_t i = 0; i < 4; i++) trans_store(&s.t, key_in_cluster(7, 40 + i), 0, 2, 0, 0);
-  for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(s.storage[7 + i].check_key, 40 + i);
+  for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(trans_slot_read(&s.storage[7 + i]).check_key, 40 + i);
   // Index 15 masks to 7: the same cluster.
   EXPECT_TRUE(probe(&s.t, key_in_cluster(15, 41)).found);
   // Cluster 5 overlaps entries 7 and 8 of cluster 7.
@@ -178,4 +178,27 @@ TEST(TransStats, HashfullCountsEntriesWrittenInThisSearch) {
   EXPECT_FALSE(trans_store(&s.t, key_in_cluster(2, 1), 0, 2, 0, 0));
   EXPECT_DOUBLE_EQ(trans_hashfull(&s.t, 11), 1.0);
   EXPECT_DOUBLE_EQ(trans_hashfull(&s.t, 0), 0.0);
+}
+
+// Threads store without locks: a slot read while another thread writes it may combine the
+// first word of one store with the second word of another. Such a slot must not read as
+// either position, so no bound of one position is ever taken for the other.
+TEST(TransLockless, SlotMixingTwoStoresMatchesNeitherKey) {
+  small_table_t s;
+  const uint64_t a = key_in_cluster(1, 0xA0A0A0A0u), b = key_in_cluster(1, 0xB0B0B0B0u);
+  trans_store(&s.t, a, 0x0123, 6, 15, 40);
+  const trans_slot_t slot_a = s.storage[1];
+  trans_clear(&s.t);
+  trans_inc_date(&s.t);
+  trans_store(&s.t, b, 0x0456, 9, -300, 200);
+  const trans_slot_t slot_b = s.storage[1];
+
+  s.storage[1] = trans_slot_t{slot_a.key_word, slot_b.data_word};
+  EXPECT_FALSE(probe(&s.t, a).found);
+  EXPECT_FALSE(probe(&s.t, b).found);
+  s.storage[1] = trans_slot_t{slot_b.key_word, slot_a.data_word};
+  EXPECT_FALSE(probe(&s.t, a).found);
+  EXPECT_FALSE(probe(&s.t, b).found);
+  s.storage[1] = slot_b;
+  EXPECT_EQ(probe(&s.t, b).lower_bound, -300);
 }
