@@ -185,6 +185,20 @@ void engine_quit() {
   std::exit(0);
 }
 
+void engine_end_of_input() {
+  std::unique_lock<std::mutex> lock(Engine->mutex);
+  if (Engine->search_running) {
+    if (Engine->shared.until_stop) Engine->shared.stop = true;
+    Engine->hold_bestmove = false;
+    lock.unlock();
+    threads_wait(Engine->threads);
+  } else if (Engine->bestmove_pending) {
+    report_pending_bestmove_locked();
+    lock.unlock();
+  }
+  std::exit(0);
+}
+
 void engine_new_game() {
   if (!Engine->init_done) return;
   trans_clear(&Engine->table);

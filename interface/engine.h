@@ -34,6 +34,9 @@ void engine_ponderhit();
 void engine_wait_search();
 // Ends the running search without a best move, then the process with status 0.
 [[noreturn]] void engine_quit();
+// The end of the input: a search running to its limits finishes, a ponder or infinite one ends
+// as stop would end it, a best move held back is printed; then the process ends with status 0.
+[[noreturn]] void engine_end_of_input();
 
 // Empties the transposition table (idle only).
 void engine_new_game();

@@ -202,6 +202,7 @@ struct command_t {
 static const command_t Commands[] = {
     {"debug ", true, nullptr},
     {"go ", true, command_go},
+    {"go", false, command_go},
     {"isready", false, command_isready},
     {"ponderhit", false, command_ponderhit},
     {"position ", true, command_position},
@@ -222,9 +223,6 @@ static bool command_matches(const command_t &command, const char line[]) {
   return std::strcmp(line, command.word) == 0;
 }
 
-// Reads one line of standard input into line; false at the end of input.
-static bool read_line(char line[]) { return my_file_read_line(stdin, line, LineSize); }
-
 void uci_execute(char line[]) {
   // A client ending its lines with CR LF must still be understood.
   const size_t length = std::strlen(line);
@@ -239,13 +237,10 @@ void uci_execute(char line[]) {
 
 bool uci_read_and_execute() {
   static char line[LineSize];
-  if (!read_line(line)) return false;
-  if (std::strlen(line) == LineSize - 1) {
-    do {
-      if (!read_line(line)) return false;
-    } while (std::strlen(line) == LineSize - 1);
-    return true;
-  }
+  const int64_t length = my_file_read_line(stdin, line, LineSize);
+  if (length < 0) return false;
+  // Measured by what was read, so NUL bytes cannot make a long line look short.
+  if (length >= LineSize - 1) return true;
   uci_execute(line);
   return true;
 }
@@ -253,6 +248,5 @@ bool uci_read_and_execute() {
 [[noreturn]] void uci_loop() {
   while (uci_read_and_execute()) {
   }
-  // End of input: as quit.
-  engine_quit();
+  engine_end_of_input();
 }

@@ -158,6 +158,11 @@ void search_check(search_context_t *ctx) {
   if (ctx->abort_allowed && (stop_requested(ctx) || (ctx->root.stop_pending && !until_stop(ctx)))) {
     throw search_abort_t{};
   }
+  // The first iteration, which can take long with many pieces about, ends only for a stop or
+  // the hard time limit.
+  const bool hard_limit =
+      limits.has_time_budget && !until_stop(ctx) && ctx->elapsed >= limits.hard_time_budget;
+  if (!ctx->abort_allowed && (stop_requested(ctx) || hard_limit)) throw search_abort_t{};
 }
 
 void search_update_root(search_context_t *ctx) {
@@ -348,6 +353,13 @@ static void search_iterate(search_context_t *ctx) {
     iterate(ctx);
   } catch (const search_abort_t &) {
     // The last line written into the best lines is complete and is the result.
+  }
+  // A first iteration ended before any root move had a score: the first move of the order.
+  search_best_t &best = ctx->best[0];
+  if (best.move == NoMove) {
+    best.move = moves.moves[0];
+    best.pv[0] = uint16_t(best.move);
+    best.pv[1] = NoMove;
   }
 }
 

@@ -380,3 +380,30 @@ TEST(GoLine, MissingValueEndsTheEngine) {
 }
 
 }  // namespace
+
+// Crowded positions make the first iteration slow; the hard time limit, stop, isready and quit
+// still end or answer it at once. The best move is then the best root move scored so far, or
+// the first in the root order.
+TEST(FirstIteration, StopAndTheHardLimitEndItAndQuitIsAnsweredAtOnce) {
+  for (const char *fen : {"Q2K1Qq1/r6P/N5q1/3p4/1Q3B2/1qqn1P1Q/p3pkp1/q1Q3R1 w - - 0 1",
+                          "kqqqqqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/KQQQQQQQ w - - 0 1"}) {
+    SCOPED_TRACE(fen);
+    auto engine = ready_engine({position_of(fen)});
+    const SearchOutput timed = run_go(*engine, "go movetime 50", 0.15 + Grace);
+    ASSERT_TRUE(timed.answered);
+    EXPECT_LE(timed.seconds, 0.15 + Grace);
+    expect_legal_answer(fen, timed.best);
+
+    engine->send("go infinite");
+    EXPECT_EQ(count_prefix(lines_during(*engine, 0.2), "bestmove"), 0);
+    engine->send("isready");
+    EXPECT_EQ(engine->wait_for("readyok", 0.05 + Grace), "readyok");
+    const SearchOutput stopped = run_go(*engine, "stop", 0.05 + Grace);
+    ASSERT_TRUE(stopped.answered);
+    expect_legal_answer(fen, stopped.best);
+
+    engine->send("go infinite");
+    engine->send("quit");
+    EXPECT_EQ(engine->wait_exit(Grace), 0);
+  }
+}

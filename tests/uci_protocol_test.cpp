@@ -119,7 +119,7 @@ TEST(UciProtocol, UnknownAndMalformedLinesGetNoReply) {
       "",           " ",           "hello",     "uci ",
       " uci",       "Uci",         "UCI",       "isready ",
       "is ready",   "isreadyx",    "quit ",     "quitx",
-      "Quit",       "go",          "stop",      "stop ",
+      "Quit",       "goo",         "stop",      "stop ",
       "ponderhit",  "debug on",    "debug",     "position",
       "ucinewgame", "ucinewgamex", "setoption", "setoption name Hash",
       "d ",         "uci uci",     "\t",        std::string(70000, 'x'),

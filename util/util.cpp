@@ -133,14 +133,21 @@ bool my_string_equal(const char a[], const char b[]) {
   }
 }
 
-bool my_file_read_line(FILE *file, char text[], int size) {
-  if (std::fgets(text, size, file) == nullptr) {
-    if (std::feof(file)) return false;
-    my_fatal("my_file_read_line(): fgets(): %s\n", std::strerror(errno));
+int64_t my_file_read_line(FILE *file, char text[], int size) {
+  int64_t length = 0;
+  for (;;) {
+    const int c = std::getc(file);
+    if (c == EOF) {
+      if (std::ferror(file)) my_fatal("my_file_read_line(): getc(): %s\n", std::strerror(errno));
+      if (length == 0) return -1;
+      break;
+    }
+    if (c == '\n') break;
+    if (length < size - 1) text[length] = char(c);
+    length++;
   }
-  char *newline = std::strchr(text, '\n');
-  if (newline != nullptr) *newline = '\0';
-  return true;
+  text[length < size - 1 ? length : size - 1] = '\0';
+  return length;
 }
 
 int my_round(double x) { return static_cast<int>(std::floor(x + 0.5)); }

@@ -46,8 +46,10 @@ void my_string_clear(const char **slot);
 bool my_string_empty(const char text[]);
 bool my_string_equal(const char a[], const char b[]);  // case-insensitive
 
-// Reads one line of at most size - 1 characters, newline removed; false at end of file.
-bool my_file_read_line(FILE *file, char text[], int size);
+// Reads one whole line, up to and without its newline: returns the number of bytes it holds (NUL
+// bytes counted) and keeps the first size - 1 of them in text, NUL-terminated; -1 at the end of
+// the file.
+int64_t my_file_read_line(FILE *file, char text[], int size);
 
 int my_round(double x);
 // The signed decimal number at the start of text (leading blanks skipped), saturated to the

@@ -62,21 +62,23 @@ TEST(UtilTest, StringHelpers) {
   my_free(memory);
 }
 
-TEST(UtilTest, ReadLineSplitsLongLines) {
+// A line is measured by what was read: a long line is consumed whole and keeps its head, NUL
+// bytes count like any other, and a last line without its newline still counts.
+TEST(UtilTest, ReadLineMeasuresWholeLinesNulBytesIncluded) {
   FILE *file = std::tmpfile();
   ASSERT_NE(file, nullptr);
-  std::fputs("abcdefgh\nxy\n", file);
+  const char input[] = "abcdefgh\nx\0y\n\nlast";
+  std::fwrite(input, 1, sizeof input - 1, file);
   std::rewind(file);
   char text[5];
-  ASSERT_TRUE(my_file_read_line(file, text, sizeof text));
+  EXPECT_EQ(my_file_read_line(file, text, sizeof text), 8);
   EXPECT_STREQ(text, "abcd");
-  ASSERT_TRUE(my_file_read_line(file, text, sizeof text));
-  EXPECT_STREQ(text, "efgh");
-  ASSERT_TRUE(my_file_read_line(file, text, sizeof text));
-  EXPECT_STREQ(text, "");  // the newline left over from the long line
-  ASSERT_TRUE(my_file_read_line(file, text, sizeof text));
-  EXPECT_STREQ(text, "xy");
-  EXPECT_FALSE(my_file_read_line(file, text, sizeof text));
+  EXPECT_EQ(my_file_read_line(file, text, sizeof text), 3);
+  EXPECT_STREQ(text, "x");  // as a C string, up to the NUL byte
+  EXPECT_EQ(my_file_read_line(file, text, sizeof text), 0);
+  EXPECT_EQ(my_file_read_line(file, text, sizeof text), 4);
+  EXPECT_STREQ(text, "last");
+  EXPECT_EQ(my_file_read_line(file, text, sizeof text), -1);
   std::fclose(file);
 }
 
