@@ -63,7 +63,7 @@ std::string check_folders(const std::vector<std::string> &folders, std::vector<t
   }
   for (const tb_file_t &file : *files) {
     const std::string fault = tb_file_check(file);
-    if (!fault.empty()) return "Syzygy table " + file.path + " is damaged: " + fault;
+    if (!fault.empty()) return "Syzygy table " + file.path + " " + fault;
   }
   return "";
 }
@@ -249,7 +249,8 @@ tablebase_root_t tablebase_rank_root_moves(const board_t *board, list_t *list, b
     if (use_50_rule) return static_cast<int>(wdl);
     return wdl == TbCursedWin ? int{TbWin} : wdl == TbBlessedLoss ? int{TbLoss} : int{wdl};
   };
-  int rank[ListCapacity];
+  int cls[ListCapacity];
+  int dtz[ListCapacity];  // signed, from the root side's point of view
   bool ranked[ListCapacity] = {};
   int count = 0;
   for (int i = 0; i < TB_MAX_MOVES && results[i] != TB_RESULT_FAILED; i++, count++) {
@@ -259,20 +260,28 @@ tablebase_root_t tablebase_rank_root_moves(const board_t *board, list_t *list, b
     int pos = 0;
     while (pos < list->count && list->moves[pos] != move) pos++;
     if (move == NoMove || pos == list->count || ranked[pos]) return failed;
-    const int cls = result_class(wdl_from_library(TB_GET_WDL(results[i])));
-    const int dtz = static_cast<int>(TB_GET_DTZ(results[i]));
-    rank[pos] = cls * 100000 - (cls > 0 ? dtz : 0);
+    const tablebase_wdl_t wdl = wdl_from_library(TB_GET_WDL(results[i]));
+    cls[pos] = result_class(wdl);
+    dtz[pos] = signed_dtz(wdl, TB_GET_DTZ(results[i]));
     ranked[pos] = true;
   }
   if (count != list->count) return failed;
-  int best = rank[0];
-  for (int i = 1; i < list->count; i++) best = std::max(best, rank[i]);
+  int best = cls[0];
+  for (int i = 1; i < list->count; i++) best = std::max(best, cls[i]);
+  // The kept moves, fewest plies to the next zeroing move first when winning, most first when
+  // losing; equal distances keep the list's order.
+  int keep[ListCapacity];
   int kept = 0;
   for (int i = 0; i < list->count; i++) {
-    if (rank[i] != best) continue;
-    list->moves[kept] = list->moves[i];
-    list->scores[kept] = list->scores[i];
-    kept++;
+    if (cls[i] == best) keep[kept++] = i;
+  }
+  // (Signed distances: ascending order puts the shortest win and the longest loss first.)
+  std::stable_sort(keep, keep + kept, [&dtz](int x, int y) { return dtz[x] < dtz[y]; });
+  uint16_t moves[ListCapacity];
+  for (int i = 0; i < kept; i++) moves[i] = list->moves[keep[i]];
+  for (int i = 0; i < kept; i++) {
+    list->moves[i] = moves[i];
+    list->scores[i] = static_cast<int16_t>(std::clamp(dtz[keep[i]], -32000, 32000));
   }
   list->count = kept;
   tablebase_wdl_t wdl = wdl_from_library(TB_GET_WDL(root));

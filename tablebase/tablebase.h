@@ -64,10 +64,12 @@ struct tablebase_root_t {
   int dtz;              // as in tablebase_dtz_t
 };
 
-// Keeps, in their order, only the root moves of list (the legal moves of board) that give the
-// best result. The results rank win, cursed win, draw, blessed loss, loss when use_50_rule
-// holds, and win (cursed wins among them), draw, loss otherwise; winning moves rank further by
-// the fewest plies to the next capture or pawn move, so that the kept moves make progress.
-// Drawing and losing moves of the best result are all kept. Root use only; not thread-safe
-// against other root calls (they are serialised by one lock).
+// Keeps only the root moves of list (the legal moves of board) that give the best result, and
+// orders them by distance to zero: the shortest win first, or the longest loss first; drawing
+// moves keep the list's order, and so do moves of equal distance. The results rank win, cursed
+// win, draw, blessed loss, loss when use_50_rule holds (a win that the halfmove count already
+// on the board lets run past the fifty-move limit counts as a cursed win, so that the kept
+// moves make progress in time), and win (cursed wins among them), draw, loss otherwise.
+// Each kept move's score becomes its distance to zero from the root side's view (> 0 win,
+// < 0 loss, 0 draw). Root use only (root calls are serialised by one lock).
 tablebase_root_t tablebase_rank_root_moves(const board_t *board, list_t *list, bool use_50_rule);

@@ -230,7 +230,7 @@ std::string check_open_file(const tb_file_t &file, const tb_material_t &m, reade
   if (r->size < 5 + TrailerSize || r->size % 64 != TrailerSize) {
     return "size " + std::to_string(r->size) + " bytes: not a complete table";
   }
-  if (!r->ensure(5)) return "cannot be read";
+  if (!r->ensure(5)) return "read error";
   if (r->u32(0) != (file.dtz ? DtzMagic : WdlMagic)) return "not a Syzygy table (magic number)";
   const uint32_t flags = r->u8(4);
   const bool pawns = m.pawns[0] + m.pawns[1] > 0;
@@ -327,7 +327,7 @@ bool tb_material_from_name(const std::string &name, tb_material_t *material) {
       counts[side][kind]++;
     }
   }
-  if (m.men < 2 || m.men > MenMax) return false;
+  if (m.men < 3 || m.men > MenMax) return false;
   m.pawns[0] = counts[0][4];
   m.pawns[1] = counts[1][4];
   int singles = 2;  // the kings
@@ -362,16 +362,17 @@ std::string tb_file_scan(const std::string &folder, std::vector<tb_file_t> *file
 
 std::string tb_file_check(const tb_file_t &file, long long deep_limit) {
   tb_material_t material;
-  if (!tb_material_from_name(file.name, &material)) return "not a table name";
+  if (!tb_material_from_name(file.name, &material)) return "is not named as a table";
   struct stat info;
-  if (stat(file.path.c_str(), &info) != 0)
-    return std::string("cannot be read: ") + std::strerror(errno);
-  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  if (stat(file.path.c_str(), &info) != 0) {
+    return std::string("cannot be read (") + std::strerror(errno) + ")";
+  }
+  if (!S_ISREG(info.st_mode)) return "is not a regular file";
   reader_t reader;
   reader.fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (reader.fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
+  if (reader.fd < 0) return std::string("cannot be read (") + std::strerror(errno) + ")";
   reader.size = static_cast<uint64_t>(info.st_size);
   const std::string fault = check_open_file(file, material, &reader, deep_limit);
   close(reader.fd);
-  return fault;
+  return fault.empty() ? "" : "is damaged: " + fault;
 }

@@ -34,6 +34,7 @@ struct tb_file_t {
 // .rtbz), sorted by name. Returns "" or why the folder cannot be listed.
 std::string tb_file_scan(const std::string &folder, std::vector<tb_file_t> *files);
 
-// "" for a sound file, else the reason it is refused ("size 20432 bytes, 20496 expected").
+// "" for a sound file, else why it is refused, as a phrase to follow the file's name: "cannot
+// be read (...)", "is not a regular file", "is damaged: size 20432 bytes, 20496 expected".
 // Index tables longer than deep_limit bytes are not read.
 std::string tb_file_check(const tb_file_t &file, long long deep_limit = 16 << 20);
