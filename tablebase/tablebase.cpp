@@ -32,13 +32,6 @@
 
 namespace {
 
-std::mutex RootLock;              // root probes, loading and dropping
-std::atomic<int> Largest{0};      // 0 whenever no tables are loaded
-bool LibraryHoldsTables = false;  // under RootLock
-
-// A path under which no table file can exist: loading it empties the library's table list.
-constexpr const char *NoTablesPath = "/dev/null";
-
 std::vector<std::string> split_paths(const std::string &paths) {
   std::vector<std::string> folders;
   size_t start = 0;
@@ -51,6 +44,13 @@ std::vector<std::string> split_paths(const std::string &paths) {
 }
 
 #ifdef SALVEX_HAVE_FATHOM
+
+std::mutex RootLock;              // root probes, loading and dropping
+std::atomic<int> Largest{0};      // 0 whenever no tables are loaded
+bool LibraryHoldsTables = false;  // under RootLock
+
+// A path under which no table file can exist: loading it empties the library's table list.
+constexpr const char *NoTablesPath = "/dev/null";
 
 // Lists and checks the table files of every folder; "" or the first fault.
 std::string check_folders(const std::vector<std::string> &folders, std::vector<tb_file_t> *files) {

@@ -300,3 +300,15 @@ TEST_F(TablebaseLoadTest, ReloadsAfterFailuresAndDrops) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TablebaseSupportTest, BuildWithoutTheLibrarySaysSoOnLoad) {
+  if (tablebase_supported()) GTEST_SKIP() << "built with libfathom";
+  const tablebase_load_t load = tablebase_init("/tmp");
+  EXPECT_EQ(load.largest, 0);
+  EXPECT_EQ(load.error, "no tablebase support in this build");
+  EXPECT_EQ(tablebase_init("").error, "");
+}
+
+}  // namespace
