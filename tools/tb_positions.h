@@ -1,0 +1,12 @@
+// Random legal endgame positions for checking the tablebase module against another prober.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+// A random legal position of 3 or 4 men (kings and up to two of Q, R, B, N, P, either side's),
+// either side to move, no castling rights. About one in four has a capture en passant
+// available (its FEN names the target square); about one in ten of the others has a halfmove
+// count from 1 to 99, the rest 0.
+std::string tb_random_fen(std::mt19937_64 *random);
