@@ -111,6 +111,9 @@ void search_update_root(search_context_t *ctx);
 // stability state follow it.
 void search_update_best(search_context_t *ctx);
 void search_update_current(search_context_t *ctx);
+// The report row of a line as the main thread ctx would print it now, with the given node count.
+search_report_t search_report_row(const search_context_t *ctx, const search_best_t &line,
+                                  int64_t nodes);
 // Resets the per-search state (limits, root state, best line, counters) of ctx.
 void search_clear(search_context_t *ctx);
 // The first step of a thread's search: ctx cleared and given the position, the limits, the

@@ -188,20 +188,24 @@ static void report_place_row(search_context_t *ctx, int line, const search_repor
   report[slot] = row;
 }
 
+search_report_t search_report_row(const search_context_t *ctx, const search_best_t &line,
+                                  int64_t nodes) {
+  search_report_t row;
+  row.mate_moves = value_to_mate(line.value);
+  row.depth = line.depth;
+  row.max_height = ctx->max_height;
+  row.value = line.value;
+  row.time_ms = ctx->elapsed * 1000.0;
+  row.nodes = nodes;
+  pv_copy(row.pv, line.pv);
+  return row;
+}
+
 void search_update_best(search_context_t *ctx) {
   search_update_current(ctx);
   const int line = ctx->multipv_index;
   const search_best_t &e = ctx->best[line];
-
-  search_report_t row;
-  row.mate_moves = value_to_mate(e.value);
-  row.depth = e.depth;
-  row.max_height = ctx->max_height;
-  row.value = e.value;
-  row.time_ms = ctx->elapsed * 1000.0;
-  row.nodes = search_total_nodes(ctx);
-  pv_copy(row.pv, e.pv);
-  report_place_row(ctx, line, row);
+  report_place_row(ctx, line, search_report_row(ctx, e, search_total_nodes(ctx)));
 
   // In the first iteration the lines are reported once, when all of them exist.
   if (e.bound != 0 && (e.depth >= 2 || (e.depth == 1 && line == ctx->multipv_last))) {

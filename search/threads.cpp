@@ -7,8 +7,6 @@
 
 #include "movegen/move_legal.h"
 #include "position/move.h"
-#include "position/pv.h"
-#include "position/value.h"
 #include "search/context.h"
 #include "search/search.h"
 
@@ -134,14 +132,7 @@ static const search_context_t *best_thread(const search_threads_t *threads) {
 // The chosen helper line as the last report, so the final info line shows the best move's line.
 static void report_line(search_listener_t *listener, const search_context_t *main,
                         const search_best_t &line, int64_t nodes) {
-  search_report_t row;
-  row.mate_moves = value_to_mate(line.value);
-  row.depth = line.depth;
-  row.max_height = main->max_height;
-  row.value = line.value;
-  row.time_ms = main->elapsed * 1000.0;
-  row.nodes = nodes;
-  pv_copy(row.pv, line.pv);
+  const search_report_t row = search_report_row(main, line, nodes);
   listener->on_lines(&row, 1, BoundExact);
 }
 
