@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } catch (const my_fatal_error_t &) {
     return 0;  // a parameter without its value
   }
-  const search_limits_t in = go_limits(params, board.side_to_move);
+  const search_limits_t in = go_limits(params, &board);
   if (in.has_depth_cap && in.depth_cap < -1) std::abort();
   if (in.has_time_budget) {
     if (!time_is_sound(in.soft_time_budget) || !time_is_sound(in.hard_time_budget)) std::abort();

@@ -35,9 +35,11 @@ void engine_wait_search();
 // Ends the running search without a best move, then the process with status 0.
 [[noreturn]] void engine_quit();
 
-// Empties the transposition table (idle only).
+// Forgets everything learnt in earlier searches (idle only): empties the transposition table,
+// the evaluation's pawn and material caches and the move-ordering history.
 void engine_new_game();
-// Re-allocates the transposition table at the size of "Hash" (idle only).
+// Re-allocates the transposition table at the size of "Hash" (idle only); when that much memory
+// cannot be had, says so in an info line and keeps the table it has.
 void engine_resize_table();
 
 // A search on the search thread from start to end, for bench: returns with its result.

@@ -58,7 +58,7 @@ TEST_P(GoLimits, FollowTheParametersAndOptions) {
   board_from_fen(&board, c.fen);
   go_params_t params;
   go_read_params(c.line, &params);
-  const search_limits_t limits = go_limits(params, board.side_to_move);
+  const search_limits_t limits = go_limits(params, &board);
   for (const auto &option : c.options) option_set(option.first, option_default(option.first));
 
   EXPECT_EQ(limits.has_depth_cap, c.has_depth_cap);
@@ -175,7 +175,7 @@ TEST(GoClockBudget, NeverSpendsTheReserve) {
     for (double inc : {0.0, 0.01, 0.5, 1.0, 30.0}) {
       for (int movestogo : {-1, 0, 1, 2, 5, 30, 31, 1000}) {
         for (bool ponder : {false, true}) {
-          const go_budget_t budget = go_clock_budget(time, inc, movestogo, ponder);
+          const go_budget_t budget = go_clock_budget(time, inc, movestogo, ponder, 1.0);
           const double usable = std::max(0.0, time * 0.95 - 1.0);
           SCOPED_TRACE(testing::Message()
                        << time << " " << inc << " " << movestogo << " " << ponder);

@@ -44,9 +44,11 @@ TEST(TransSize, HashMegabytesRoundDownToPowerOfTwoAndAreClamped) {
     int megabytes;
     uint64_t bytes;
   } cases[] = {
-      {16, 16ull << 20},     {100, 64ull << 20},       {4, 4ull << 20},       {3, 16ull << 20},
-      {0, 16ull << 20},      {-5, 16ull << 20},        {1024, 1024ull << 20}, {1500, 1024ull << 20},
-      {2048, 1024ull << 20}, {INT_MAX, 1024ull << 20},
+      {16, 16ull << 20},         {100, 64ull << 20},      {4, 4ull << 20},
+      {3, 16ull << 20},          {0, 16ull << 20},        {-5, 16ull << 20},
+      {1024, 1024ull << 20},     {1500, 1024ull << 20},   {2048, 2048ull << 20},
+      {40000, 32768ull << 20},   {65536, 65536ull << 20}, {65537, 65536ull << 20},
+      {INT_MAX, 65536ull << 20},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(trans_size_bytes(c.megabytes), c.bytes) << "Hash " << c.megabytes;

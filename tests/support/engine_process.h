@@ -12,8 +12,12 @@ class EngineProcess {
   // Generous enough for a sanitizer build on a loaded machine.
   static constexpr double DefaultTimeout = 10.0;
 
-  // Starts the engine binary (by default the one under test) with no arguments.
-  explicit EngineProcess(const char *path = SALVEX_BINARY);
+  // Starts the engine under test with no arguments, in a folder of its own beside the binary
+  // that holds an empty book_small.bin: its default book then opens (and has no move) wherever
+  // the tests run, so no test sees the notice of a missing book unless it asks for one.
+  EngineProcess();
+  // Starts the program at path with no arguments, in folder (null: the current folder).
+  explicit EngineProcess(const char *path, const char *folder = nullptr);
   // Kills and reaps the engine if it is still running.
   ~EngineProcess();
   EngineProcess(const EngineProcess &) = delete;
