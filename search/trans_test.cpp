@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "util/util.h"
+
 namespace {
 
 // A small table on the stack: 8 entries plus the 3 that complete the last clusters.
@@ -180,4 +182,32 @@ TEST(TransStats, HashfullCountsEntriesWrittenInThisSearch) {
   EXPECT_FALSE(trans_store(&s.t, key_in_cluster(2, 1), 0, 2, 0, 0));
   EXPECT_DOUBLE_EQ(trans_hashfull(&s.t, 11), 1.0);
   EXPECT_DOUBLE_EQ(trans_hashfull(&s.t, 0), 0.0);
+}
+
+// A size the machine cannot hold is refused and the table stays as it was; a size it can hold
+// replaces the table by an empty one.
+TEST(TransAlloc, ATableLargerThanTheMachineIsRefusedAndTheOldOneKept) {
+  trans t;
+  trans_init(&t);
+  ASSERT_TRUE(trans_alloc(&t, 4));
+  const uint64_t four_mb = (4ull << 20) / sizeof(trans_entry_t);
+  EXPECT_EQ(t.entry_count, four_mb + 3);
+  EXPECT_EQ(t.index_mask, four_mb - 1);
+  trans_store(&t, 0x1234567800000042ull, 0x0123, 5, 10, 20);
+  if (my_memory_size() < (65536ull << 20) + (4ull << 20)) {
+    const trans_entry_t *entries = t.entries;
+    EXPECT_FALSE(trans_alloc(&t, 65536));
+    EXPECT_EQ(t.entries, entries);
+    EXPECT_EQ(t.entry_count, four_mb + 3);
+    int move = 0, lower_depth, upper_depth, lower_bound, upper_bound;
+    EXPECT_TRUE(trans_retrieve(&t, 0x1234567800000042ull, &move, &lower_depth, &upper_depth,
+                               &lower_bound, &upper_bound));
+    EXPECT_EQ(move, 0x0123);
+  }
+  ASSERT_TRUE(trans_alloc(&t, 8));
+  EXPECT_EQ(t.entry_count, 2 * four_mb + 3);
+  int move = 0, lower_depth, upper_depth, lower_bound, upper_bound;
+  EXPECT_FALSE(trans_retrieve(&t, 0x1234567800000042ull, &move, &lower_depth, &upper_depth,
+                              &lower_bound, &upper_bound));
+  trans_free(&t);
 }
