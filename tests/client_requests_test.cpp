@@ -303,18 +303,18 @@ TEST(MoveOverhead, AGameSpendsTheClockDownWithoutOverstepping) {
 TEST(ClearHash, ASearchAfterItCountsTheNodesOfAFreshEngine) {
   const std::string position = "position fen " + std::string(Kiwipete);
   auto fresh = ready_engine({position});
-  const long long fresh_nodes = final_nodes(run_go(*fresh, "go depth 6"));
+  const long long fresh_nodes = final_nodes(run_go(*fresh, "go depth 5"));
   ASSERT_GT(fresh_nodes, 0);
 
   auto engine = ready_engine({position});
-  run_go(*engine, "go depth 7");
-  const long long warm_nodes = final_nodes(run_go(*engine, "go depth 6"));
+  run_go(*engine, "go depth 6");
+  const long long warm_nodes = final_nodes(run_go(*engine, "go depth 5"));
   EXPECT_NE(warm_nodes, fresh_nodes);  // the table remembers: the test can tell
   for (const char *clear :
        {"setoption name Clear Hash", "ucinewgame", "setoption name clear hash value anything"}) {
-    run_go(*engine, "go depth 7");
+    run_go(*engine, "go depth 6");
     engine->send(clear);
-    EXPECT_EQ(final_nodes(run_go(*engine, "go depth 6")), fresh_nodes) << clear;
+    EXPECT_EQ(final_nodes(run_go(*engine, "go depth 5")), fresh_nodes) << clear;
   }
   engine->send("uci");
   const Lines uci = engine->read_until("uciok");
