@@ -1,7 +1,8 @@
 // Arbitrary go lines into search limits: the parameters are read without a fault, and the
 // limits that come out are sound (times finite and not negative, a soft limit never past the
 // hard one for a clock, a depth cap of at least -1, which "mate 0" gives and which, like 0, ends
-// the search after its first iteration) for either side to move.
+// the search after its first iteration, a node limit of at least 0, root moves that are
+// distinct legal moves) for either side to move.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +12,10 @@
 #include "fuzz/support/engine_driver.h"
 #include "interface/go.h"
 #include "interface/option.h"
+#include "movegen/move_legal.h"
 #include "position/board.h"
 #include "position/fen.h"
+#include "position/list.h"
 #include "search/search.h"
 #include "util/util.h"
 
@@ -40,8 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } catch (const my_fatal_error_t &) {
     return 0;  // a parameter without its value
   }
-  const search_limits_t in = go_limits(params, board.side_to_move);
+  const search_limits_t in = go_limits(params, &board);
   if (in.has_depth_cap && in.depth_cap < -1) std::abort();
+  if (in.has_node_limit && in.node_limit < 0) std::abort();
+  // The root moves are distinct legal moves.
+  list_t legal;
+  gen_legal_moves(&legal, &board);
+  for (int i = 0; i < in.root_move_count; i++) {
+    if (i >= legal.count || !list_contain(&legal, in.root_moves[i])) std::abort();
+    for (int j = 0; j < i; j++) {
+      if (in.root_moves[j] == in.root_moves[i]) std::abort();
+    }
+  }
   if (in.has_time_budget) {
     if (!time_is_sound(in.soft_time_budget) || !time_is_sound(in.hard_time_budget)) std::abort();
     const bool fixed_time = params.movetime >= 0.0 || (pick & 8) != 0;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "movegen/move_legal.h"
 #include "position/list.h"
@@ -29,17 +30,26 @@ void book_init() {
   book_entry_count = 0;
 }
 
-void book_open(const char *file_name) {
+const char *book_open(const char *file_name) {
   // Only a regular file can be a book: a folder would open but fail at the first read, and
   // a FIFO would block the engine (it opens without waiting and is then refused).
   book_fd = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (book_fd < 0) return;
+  if (book_fd < 0) {
+    book_init();
+    return std::strerror(errno);
+  }
   struct stat info;
-  if (fstat(book_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(book_fd, &info) != 0) {
+    const int error = errno;
     book_close();
-    return;
+    return std::strerror(error);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    book_close();
+    return "not a regular file";
   }
   book_entry_count = int64_t(info.st_size) / BookEntrySize;
+  return nullptr;
 }
 
 void book_close() {

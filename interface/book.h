@@ -29,8 +29,9 @@ constexpr int BookEntrySize = 16;
 // No book: called once at start-up.
 void book_init();
 
-// Opens the book once; a file that cannot be opened leaves the engine without a book.
-void book_open(const char *file_name);
+// Opens the book once; a file that cannot be opened leaves the engine without a book. Returns
+// null when the book is open, else why it is not (a system error or "not a regular file").
+const char *book_open(const char *file_name);
 
 void book_close();
 

@@ -8,6 +8,7 @@
 #include "interface/go.h"
 #include "interface/info.h"
 #include "interface/option.h"
+#include "interface/output.h"
 #include "interface/settings.h"
 #include "interface/startup.h"
 #include "movegen/move_legal.h"
@@ -89,6 +90,24 @@ void engine_apply_threads(int count) {
   if (count != threads_count(Engine->threads)) threads_resize(Engine->threads, count);
 }
 
+// Megabytes of the table t.
+uint64_t table_megabytes(const trans *t) {
+  return (t->entry_count - (TransClusterSize - 1)) * sizeof(trans_slot_t) >> 20;
+}
+
+// The first table: the size of "Hash", else the largest of 16, 8 and 4 MB that can be had.
+void allocate_first_table() {
+  const int wanted = option_int(OptionHash);
+  if (trans_alloc(&Engine->table, wanted)) return;
+  for (int megabytes = 16; megabytes >= 4; megabytes /= 2) {
+    if (!trans_alloc(&Engine->table, megabytes)) continue;
+    send("info string Hash %llu MB cannot be allocated; the table has %d MB",
+         (unsigned long long)(trans_size_bytes(wanted) >> 20), megabytes);
+    return;
+  }
+  my_fatal("engine_ensure_initialised(): no memory for a 4 MB hash table\n");
+}
+
 }  // namespace
 
 void engine_init() {
@@ -108,8 +127,15 @@ void engine_ensure_initialised() {
   Engine->init_done = true;
   // In this order: the opening book (when "OwnBook" is set), the transposition table (sized by
   // "Hash"), then the evaluation's tables and weights.
-  if (option_bool(OptionOwnBook)) book_open(option_text(OptionBookFile));
-  trans_alloc(&Engine->table, option_int(OptionHash));
+  if (option_bool(OptionOwnBook)) {
+    const char *file = option_text(OptionBookFile);
+    const char *reason = book_open(file);
+    if (reason != nullptr) {
+      send("info string book file \"%s\" cannot be opened (%s); playing without a book", file,
+           reason);
+    }
+  }
+  allocate_first_table();
   startup_eval_init();
 }
 
@@ -123,12 +149,15 @@ bool engine_busy() {
 void engine_go(const char *line) {
   go_params_t params;
   go_read_params(line, &params);
-  const search_limits_t limits = go_limits(params, Engine->game_board.side_to_move);
+  const search_limits_t limits = go_limits(params, &Engine->game_board);
   const bool until_stop = go_until_stop(params);
   const search_settings_t settings = settings_search();
 
+  // Analysis and a restricted root are searched, never answered from the book.
+  const bool book_allowed = option_bool(OptionOwnBook) && !option_bool(OptionUciAnalyseMode) &&
+                            limits.root_move_count == 0 && !until_stop;
   search_result_t book;
-  if (option_bool(OptionOwnBook) && !until_stop && book_result(&book)) {
+  if (book_allowed && book_result(&book)) {
     info_report_best_move(book, &Engine->table);
     return;
   }
@@ -201,12 +230,17 @@ void engine_end_of_input() {
 
 void engine_new_game() {
   if (!Engine->init_done) return;
+  threads_wait(Engine->threads);
   trans_clear(&Engine->table);
+  threads_forget(Engine->threads);
 }
 
 void engine_resize_table() {
-  trans_free(&Engine->table);
-  trans_alloc(&Engine->table, option_int(OptionHash));
+  const int wanted = option_int(OptionHash);
+  if (trans_alloc(&Engine->table, wanted)) return;
+  send("info string Hash %llu MB cannot be allocated; the table keeps its %llu MB",
+       (unsigned long long)(trans_size_bytes(wanted) >> 20),
+       (unsigned long long)table_megabytes(&Engine->table));
 }
 
 void engine_search(const board_t *position, const search_limits_t &limits,

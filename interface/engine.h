@@ -38,9 +38,11 @@ void engine_wait_search();
 // as stop would end it, a best move held back is printed; then the process ends with status 0.
 [[noreturn]] void engine_end_of_input();
 
-// Empties the transposition table (idle only).
+// Forgets everything learnt in earlier searches (idle only): empties the transposition table,
+// the evaluation's pawn and material caches and the move-ordering history.
 void engine_new_game();
-// Re-allocates the transposition table at the size of "Hash" (idle only).
+// Re-allocates the transposition table at the size of "Hash" (idle only); when that much memory
+// cannot be had, says so in an info line and keeps the table it has.
 void engine_resize_table();
 
 // A search with the given number of threads from start to end, for bench: returns with its

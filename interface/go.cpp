@@ -8,6 +8,7 @@
 
 #include "interface/option.h"
 #include "interface/uci.h"
+#include "movegen/move_legal.h"
 #include "position/board.h"
 #include "position/move.h"
 #include "position/piece.h"
@@ -15,12 +16,13 @@
 #include "search/trans.h"
 #include "util/util.h"
 
-// Time allocation. The reserve keeps a second and five per cent of the clock away from the
-// budget, so neither the poll interval nor the pipe to the GUI can make the engine lose on time.
+// Time allocation. The reserve keeps the move overhead ("Move Overhead", a second by default)
+// and five per cent of the clock away from the budget, so neither the poll interval nor the pipe
+// to the GUI can make the engine lose on time.
 constexpr int GoDefaultMovesToGo = 20;  // when movestogo is absent or outside 1..30
 constexpr int GoMaxMovesToGo = 30;
 constexpr double GoReserveFactor = 0.95;      // share of the remaining time that may be spent
-constexpr double GoReserve = 1.0;             // seconds never spent
+constexpr int GoMoveOverheadMax = 5000;       // milliseconds, the option's maximum
 constexpr double GoPonderFactor = 1.25;       // pondering recovers time on the opponent's clock
 constexpr double GoHardShare = 0.5;           // share of the whole budget one move may take
 constexpr double GoMovetimeSoftFactor = 5.0;  // a fixed move time leaves only the hard limit
@@ -65,6 +67,47 @@ static double read_seconds(const char **cursor) {
   return std::max(0.0, double(read_number(cursor)) / 1000.0);
 }
 
+// The parameter names of a go line: a searchmoves list ends at the next of them.
+static constexpr const char *GoNames[] = {
+    "binc",  "btime", "depth",  "infinite", "mate",        "movestogo", "movetime",
+    "nodes", "perft", "ponder", "winc",     "searchmoves", "wtime",
+};
+
+static bool token_is_name(const go_token_t &token) {
+  for (const char *name : GoNames) {
+    if (token_is(token, name)) return true;
+  }
+  return false;
+}
+
+// A file letter, a rank digit, twice, then maybe a promotion letter in either case.
+static bool token_is_move_shaped(const go_token_t &token) {
+  if (token.size != 4 && token.size != 5) return false;
+  const char *t = token.text;
+  for (int i = 0; i < 4; i += 2) {
+    if (t[i] < 'a' || t[i] > 'h' || t[i + 1] < '1' || t[i + 1] > '8') return false;
+  }
+  return token.size == 4 || std::strchr("nbrqNBRQ", t[4]) != nullptr;
+}
+
+// The tokens up to the next parameter name: those shaped like moves join the list (up to its
+// capacity), the others are dropped.
+static void read_searchmoves(const char **cursor, go_params_t *params) {
+  go_token_t token;
+  const char *before = *cursor;
+  while (next_token(cursor, &token)) {
+    if (token_is_name(token)) {
+      *cursor = before;  // the name is read as the next parameter
+      return;
+    }
+    before = *cursor;
+    if (!token_is_move_shaped(token) || params->searchmove_count >= GoSearchMovesMax) continue;
+    char *slot = params->searchmoves[params->searchmove_count++];
+    std::memcpy(slot, token.text, token.size);
+    slot[token.size] = '\0';
+  }
+}
+
 static void read_param(const go_token_t &name, const char **cursor, go_params_t *params) {
   if (token_is(name, "binc"))
     params->binc = read_seconds(cursor);
@@ -81,27 +124,36 @@ static void read_param(const go_token_t &name, const char **cursor, go_params_t 
   else if (token_is(name, "movetime"))
     params->movetime = read_seconds(cursor);
   else if (token_is(name, "nodes"))
-    read_number(cursor);  // there is no node limit
-  else if (token_is(name, "ponder"))
+    params->nodes = std::max<int64_t>(0, read_number(cursor));
+  else if (token_is(name, "perft")) {
+    params->perft = true;
+    params->depth = read_count(cursor);
+  } else if (token_is(name, "ponder"))
     params->ponder = true;
+  else if (token_is(name, "searchmoves"))
+    read_searchmoves(cursor, params);
   else if (token_is(name, "winc"))
     params->winc = read_seconds(cursor);
   else if (token_is(name, "wtime"))
     params->wtime = read_seconds(cursor);
-  // Anything else, "searchmoves" and its moves included, is ignored: all root moves are searched.
+  // Anything else is ignored.
 }
 
 void go_read_params(const char *line, go_params_t *params) {
-  *params = go_params_t{GoAbsent, GoAbsent, GoAbsent, GoAbsent, GoAbsent, -1, -1, -1, false, false};
+  params->wtime = params->btime = params->winc = params->binc = params->movetime = GoAbsent;
+  params->movestogo = params->depth = params->mate = -1;
+  params->nodes = -1;
+  params->infinite = params->ponder = params->perft = false;
+  params->searchmove_count = 0;
   const char *cursor = line;
   go_token_t token;
   if (!next_token(&cursor, &token)) return;  // the word go itself
   while (next_token(&cursor, &token)) read_param(token, &cursor, params);
 }
 
-go_budget_t go_clock_budget(double time, double inc, int movestogo, bool ponder) {
+go_budget_t go_clock_budget(double time, double inc, int movestogo, bool ponder, double overhead) {
   const int mtg = (movestogo >= 1 && movestogo <= GoMaxMovesToGo) ? movestogo : GoDefaultMovesToGo;
-  const double max_time = std::max(0.0, time * GoReserveFactor - GoReserve);
+  const double max_time = std::max(0.0, time * GoReserveFactor - overhead);
   const double total = (mtg - 1) * inc + max_time;
   double per_move = total / mtg;
   if (ponder) per_move *= GoPonderFactor;
@@ -138,18 +190,42 @@ static void set_time_limit(const go_params_t &params, int side, search_limits_t 
     limits->soft_time_budget = GoMovetimeSoftFactor * movetime;
     limits->hard_time_budget = movetime;
   } else if (time >= 0.0) {
+    const double overhead =
+        std::clamp(option_int(OptionMoveOverhead), 0, GoMoveOverheadMax) / 1000.0;
     const go_budget_t budget =
-        go_clock_budget(time, inc, params.movestogo, option_bool(OptionPonder));
+        go_clock_budget(time, inc, params.movestogo, option_bool(OptionPonder), overhead);
     limits->has_time_budget = true;
     limits->soft_time_budget = budget.soft;
     limits->hard_time_budget = budget.hard;
   }
 }
 
-search_limits_t go_limits(const go_params_t &params, int side) {
+// The searchmoves that are legal here, each once.
+static void set_root_moves(const go_params_t &params, const board_t *board,
+                           search_limits_t *limits) {
+  if (params.searchmove_count == 0) return;
+  board_t work;  // the generator works on a board of its own
+  board_copy(&work, board);
+  list_t legal;
+  gen_legal_moves(&legal, &work);
+  for (int i = 0; i < params.searchmove_count; i++) {
+    const int move = move_from_string(params.searchmoves[i], board);
+    if (move == NoMove || !list_contain(&legal, move)) continue;
+    bool listed = false;
+    for (int j = 0; j < limits->root_move_count; j++) listed |= limits->root_moves[j] == move;
+    if (!listed) limits->root_moves[limits->root_move_count++] = uint16_t(move);
+  }
+}
+
+search_limits_t go_limits(const go_params_t &params, const board_t *board) {
   search_limits_t limits{};
   set_depth_limit(params, &limits);
-  set_time_limit(params, side, &limits);
+  set_time_limit(params, board->side_to_move, &limits);
+  if (params.nodes >= 0) {
+    limits.has_node_limit = true;
+    limits.node_limit = params.nodes;
+  }
+  set_root_moves(params, board, &limits);
   return limits;
 }
 

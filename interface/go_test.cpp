@@ -11,6 +11,7 @@
 #include "interface/option.h"
 #include "position/board.h"
 #include "position/fen.h"
+#include "position/move.h"
 #include "search/search.h"
 #include "tests/support/game_record.h"
 #include "tests/support/tables.h"
@@ -30,6 +31,8 @@ struct LimitCase {
   double soft;
   double hard;
   bool until_stop;
+  int64_t node_limit = -1;  // -1: none
+  std::vector<const char *> root_moves = {};
 };
 
 void PrintTo(const LimitCase &c, std::ostream *out) {
@@ -40,6 +43,7 @@ void PrintTo(const LimitCase &c, std::ostream *out) {
 const char *option_default(const char *name) {
   const std::string text = name;
   if (text == "Ponder") return "false";
+  if (text == "Move Overhead") return "1000";
   return "0";  // "Search Depth" and "Search Time"
 }
 
@@ -58,7 +62,7 @@ TEST_P(GoLimits, FollowTheParametersAndOptions) {
   board_from_fen(&board, c.fen);
   go_params_t params;
   go_read_params(c.line, &params);
-  const search_limits_t limits = go_limits(params, board.side_to_move);
+  const search_limits_t limits = go_limits(params, &board);
   for (const auto &option : c.options) option_set(option.first, option_default(option.first));
 
   EXPECT_EQ(limits.has_depth_cap, c.has_depth_cap);
@@ -71,6 +75,17 @@ TEST_P(GoLimits, FollowTheParametersAndOptions) {
     EXPECT_NEAR(limits.hard_time_budget, c.hard, 1e-9);
   }
   EXPECT_EQ(go_until_stop(params), c.until_stop);
+  EXPECT_EQ(limits.has_node_limit, c.node_limit >= 0);
+  if (c.node_limit >= 0) {
+    EXPECT_EQ(limits.node_limit, c.node_limit);
+  }
+  std::vector<std::string> root;
+  for (int i = 0; i < limits.root_move_count; i++) {
+    char text[8];
+    ASSERT_TRUE(move_to_string(limits.root_moves[i], text, sizeof text));
+    root.push_back(text);
+  }
+  EXPECT_EQ(root, std::vector<std::string>(c.root_moves.begin(), c.root_moves.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,12 +169,108 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{
             {}, WhiteToMove, "go ponder wtime 60000 btime 60000", false, 0, true, 2.8, 28.0, true},
         LimitCase{{}, WhiteToMove, "go infinite", false, 0, false, 0, 0, true},
-        // No limit at all; names are whole tokens; node counts and searchmoves are not limits.
+        // No limit at all; names are whole tokens.
         LimitCase{{}, WhiteToMove, "go ", false, 0, false, 0, 0, false},
-        LimitCase{{}, WhiteToMove, "go nodes 1000", false, 0, false, 0, 0, false},
         LimitCase{
             {}, WhiteToMove, "go wtimex 5000 depthy 3 Infinite", false, 0, false, 0, 0, false},
-        LimitCase{{}, WhiteToMove, "go searchmoves e2e4 d2d4 depth 3", true, 3, false, 0, 0, false},
+        // A node limit, with the other limits or alone; a negative count counts as 0.
+        LimitCase{{}, WhiteToMove, "go nodes 1000", false, 0, false, 0, 0, false, 1000},
+        LimitCase{{}, WhiteToMove, "go nodes -5", false, 0, false, 0, 0, false, 0},
+        LimitCase{
+            {}, WhiteToMove, "go nodes 99999999999", false, 0, false, 0, 0, false, 99999999999},
+        LimitCase{{},
+                  WhiteToMove,
+                  "go wtime 60000 nodes 5000 depth 9",
+                  true,
+                  9,
+                  true,
+                  2.8,
+                  28.0,
+                  false,
+                  5000},
+        // searchmoves keeps the legal moves listed up to the next parameter name, each once;
+        // tokens that are no move or no legal move here are dropped.
+        LimitCase{{},
+                  WhiteToMove,
+                  "go searchmoves e2e4 d2d4 depth 3",
+                  true,
+                  3,
+                  false,
+                  0,
+                  0,
+                  false,
+                  -1,
+                  {"e2e4", "d2d4"}},
+        LimitCase{{},
+                  WhiteToMove,
+                  "go searchmoves e2e5 xyz g1f3 e2e4 g1f3 a7a6 e1g1 infinite",
+                  false,
+                  0,
+                  false,
+                  0,
+                  0,
+                  true,
+                  -1,
+                  {"g1f3", "e2e4"}},
+        LimitCase{{},
+                  BlackToMove,
+                  "go nodes 20 searchmoves e7e5 movetime 100 searchmoves g8f6",
+                  false,
+                  0,
+                  true,
+                  0.5,
+                  0.1,
+                  false,
+                  20,
+                  {"e7e5", "g8f6"}},
+        LimitCase{{}, WhiteToMove, "go searchmoves", false, 0, false, 0, 0, false},
+        LimitCase{{}, WhiteToMove, "go searchmoves e7e5 h1h8 depth 2", true, 2, false, 0, 0, false},
+        // The move overhead is the fixed reserve of the clock.
+        LimitCase{{{"Move Overhead", "50"}},
+                  WhiteToMove,
+                  "go wtime 60000 btime 60000",
+                  false,
+                  0,
+                  true,
+                  2.8475,
+                  28.475,
+                  false},
+        LimitCase{{{"Move Overhead", "50"}},
+                  WhiteToMove,
+                  "go wtime 1000 winc 100",
+                  false,
+                  0,
+                  true,
+                  0.14,
+                  0.9,
+                  false},
+        LimitCase{{{"Move Overhead", "0"}},
+                  WhiteToMove,
+                  "go wtime 1000 movestogo 1",
+                  false,
+                  0,
+                  true,
+                  0.95,
+                  0.95,
+                  false},
+        LimitCase{{{"Move Overhead", "99999"}},
+                  WhiteToMove,
+                  "go wtime 60000",
+                  false,
+                  0,
+                  true,
+                  2.6,
+                  26.0,
+                  false},
+        LimitCase{{{"Move Overhead", "-300"}},
+                  WhiteToMove,
+                  "go wtime 1000 movestogo 1",
+                  false,
+                  0,
+                  true,
+                  0.95,
+                  0.95,
+                  false},
         LimitCase{{},
                   WhiteToMove,
                   "go   wtime    60000   btime 60000  ",
@@ -171,20 +282,42 @@ INSTANTIATE_TEST_SUITE_P(
                   false}));
 
 TEST(GoClockBudget, NeverSpendsTheReserve) {
-  for (double time : {0.0, 0.3, 1.0, 1.05, 1.5, 2.0, 10.0, 60.0, 10000.0}) {
-    for (double inc : {0.0, 0.01, 0.5, 1.0, 30.0}) {
-      for (int movestogo : {-1, 0, 1, 2, 5, 30, 31, 1000}) {
-        for (bool ponder : {false, true}) {
-          const go_budget_t budget = go_clock_budget(time, inc, movestogo, ponder);
-          const double usable = std::max(0.0, time * 0.95 - 1.0);
-          SCOPED_TRACE(testing::Message()
-                       << time << " " << inc << " " << movestogo << " " << ponder);
-          EXPECT_GE(budget.soft, 0.0);
-          EXPECT_LE(budget.soft, budget.hard);
-          EXPECT_LE(budget.hard, usable);
+  for (double overhead : {0.0, 0.05, 1.0, 5.0}) {
+    for (double time : {0.0, 0.3, 1.0, 1.05, 1.5, 2.0, 10.0, 60.0, 10000.0}) {
+      for (double inc : {0.0, 0.01, 0.5, 1.0, 30.0}) {
+        for (int movestogo : {-1, 0, 1, 2, 5, 30, 31, 1000}) {
+          for (bool ponder : {false, true}) {
+            const go_budget_t budget = go_clock_budget(time, inc, movestogo, ponder, overhead);
+            const double usable = std::max(0.0, time * 0.95 - overhead);
+            SCOPED_TRACE(testing::Message() << time << " " << inc << " " << movestogo << " "
+                                            << ponder << " " << overhead);
+            EXPECT_GE(budget.soft, 0.0);
+            EXPECT_LE(budget.soft, budget.hard);
+            EXPECT_LE(budget.hard, usable);
+          }
         }
       }
     }
+  }
+}
+
+// A 10 s + 0.1 s game of 120 moves in which every move takes its whole soft budget: the clock
+// settles where the budget meets the increment, (increment + overhead) / 0.95. With the default
+// overhead that leaves more than a second unused, with 50 ms a quarter of one at most.
+TEST(GoClockBudget, MoveOverheadIsWhatAGameLeavesOnTheClock) {
+  const struct {
+    double overhead;
+    double least, most;  // the clock after the last move
+  } cases[] = {{1.0, 1.1, 1.25}, {0.05, 0.1, 0.25}};
+  for (const auto &c : cases) {
+    double clock = 10.0;
+    for (int move = 0; move < 120; move++) {
+      const go_budget_t budget = go_clock_budget(clock, 0.1, -1, false, c.overhead);
+      clock += 0.1 - budget.soft;
+      ASSERT_GT(clock, 0.0) << "move " << move;
+    }
+    EXPECT_GE(clock, c.least) << c.overhead;
+    EXPECT_LE(clock, c.most) << c.overhead;
   }
 }
 

@@ -7,7 +7,7 @@
 #include "util/util.h"
 
 constexpr option_row_t OptionTable[OptionCount] = {
-    {OptionHash, "Hash", "16", "spin", "min 4 max 1024"},
+    {OptionHash, "Hash", "16", "spin", "min 4 max 65536"},
     {OptionSearchTime, "Search Time", "0", "spin", "min 0 max 3600"},
     {OptionSearchDepth, "Search Depth", "0", "spin", "min 0 max 20"},
     {OptionPonder, "Ponder", "false", "check", ""},
@@ -59,6 +59,9 @@ constexpr option_row_t OptionTable[OptionCount] = {
     {OptionBadTradeValue, "Bad Trade Value", "50", "spin", "min 0 max 1000"},
     {OptionContemptFactor, "Contempt Factor", "0", "spin", "min -1000 max 1000"},
     {OptionThreads, "Threads", "1", "spin", "min 1 max 256"},
+    {OptionMoveOverhead, "Move Overhead", "1000", "spin", "min 0 max 5000"},
+    {OptionClearHash, "Clear Hash", "", "button", ""},
+    {OptionUciAnalyseMode, "UCI_AnalyseMode", "false", "check", ""},
 };
 
 // Each row sits at the index its identifier names.
@@ -80,7 +83,9 @@ void option_init() {
 void option_list() {
   for (int i = 0; i < OptionCount; i++) {
     const option_row_t &row = OptionTable[i];
-    if (row.limits_text[0] != '\0') {
+    if (option_is_button(i)) {
+      send("option name %s type %s", row.name, row.uci_type);
+    } else if (row.limits_text[0] != '\0') {
       send("option name %s type %s default %s %s", row.name, row.uci_type, CurrentText[i],
            row.limits_text);
     } else {
@@ -104,6 +109,10 @@ bool option_set(const char *name, const char *value) {
 }
 
 const char *option_text(option_id_t id) { return CurrentText[id]; }
+
+bool option_is_button(int id) {
+  return id >= 0 && id < OptionCount && my_string_equal(OptionTable[id].uci_type, "button");
+}
 
 int option_int(option_id_t id) {
   // Saturated rather than overflowing, so every text gives a defined number.

@@ -56,6 +56,9 @@ enum option_id_t : int {
   OptionBadTradeValue,
   OptionContemptFactor,
   OptionThreads,
+  OptionMoveOverhead,
+  OptionClearHash,
+  OptionUciAnalyseMode,
   OptionCount
 };
 
@@ -72,7 +75,8 @@ extern const option_row_t OptionTable[OptionCount];
 
 // Gives every option a fresh copy of its default value.
 void option_init();
-// Sends one "option name ..." line per option, showing the current value as the default.
+// Sends one "option name ..." line per option, showing the current value as the default (a
+// button has none).
 void option_list();
 // The option named name (any case, the whole name), or -1.
 int option_find(const char *name);
@@ -86,3 +90,5 @@ const char *option_text(option_id_t id);
 int option_int(option_id_t id);
 // True for "true", "yes" and "1" in any case; false for every other text.
 bool option_bool(option_id_t id);
+// A button: an action, with no value.
+bool option_is_button(int id);

@@ -88,3 +88,12 @@ TEST_F(OptionTableTest, InitRestoresEveryDefault) {
   EXPECT_EQ(option_int(OptionHash), 16);
   EXPECT_STREQ(option_text(OptionNullMovePruning), "Always");
 }
+
+TEST_F(OptionTableTest, OnlyClearHashIsAButton) {
+  int buttons = 0;
+  for (int i = 0; i < OptionCount; i++) buttons += option_is_button(i);
+  EXPECT_EQ(buttons, 1);
+  EXPECT_TRUE(option_is_button(option_find("clear hash")));
+  EXPECT_FALSE(option_is_button(option_find("Hash")));
+  EXPECT_FALSE(option_is_button(option_find("no such option")));
+}

@@ -7,6 +7,7 @@
 #include "eval/eval.h"
 #include "interface/bench.h"
 #include "interface/engine.h"
+#include "interface/go.h"
 #include "interface/option.h"
 #include "interface/output.h"
 #include "interface/settings.h"
@@ -29,8 +30,16 @@ static board_t *game_board() { return engine_board(); }
 // Commands that would change the position, the options or the tables are ignored unless idle.
 static bool protocol_is_busy() { return engine_busy(); }
 
+static void run_perft(int64_t depth);
+
 static void command_go(char line[]) {
   if (protocol_is_busy()) return;
+  go_params_t params;
+  go_read_params(line, &params);
+  if (params.perft) {
+    run_perft(params.depth);
+    return;
+  }
   engine_ensure_initialised();
   engine_go(line);
 }
@@ -91,9 +100,7 @@ static void play_moves(board_t *board, const char *text) {
 }
 
 // Counts the legal-move tree of the current position: one line per root move, then the total.
-static void command_perft(char line[]) {
-  if (protocol_is_busy()) return;
-  const int64_t depth = my_atoll(line + 6);
+static void run_perft(int64_t depth) {
   board_t *board = game_board();
   if (depth <= 0) {
     send("Nodes searched: 1");
@@ -112,6 +119,12 @@ static void command_perft(char line[]) {
   send("Nodes searched: %" PRIu64, total);
 }
 
+// "perft N", and "go perft N" as other engines and perft tools write it.
+static void command_perft(char line[]) {
+  if (protocol_is_busy()) return;
+  run_perft(my_atoll(line + 6));
+}
+
 static void command_position(char line[]) {
   if (protocol_is_busy()) return;
   engine_ensure_initialised();
@@ -127,14 +140,32 @@ static void command_position(char line[]) {
 
 static void command_quit(char[]) { engine_quit(); }
 
+// A button option's action.
+static void press_button(int id) {
+  if (id == OptionClearHash) engine_new_game();
+}
+
 static void command_setoption(char line[]) {
   if (protocol_is_busy()) return;
   char *name = std::strstr(line, "name ");
   char *value = std::strstr(line, "value ");
-  if (name == nullptr || value == nullptr || name > value) return;
+  if (name == nullptr || (value != nullptr && name > value)) return;
+  if (value == nullptr) {
+    // Only a button comes without a value; its name runs to the line's end.
+    char *end = name + std::strlen(name);
+    while (end > name + 5 && end[-1] == ' ') *--end = '\0';
+    const int id = option_find(name + 5);
+    if (option_is_button(id)) press_button(id);
+    return;
+  }
   // The name runs from after "name " to the blank before "value "; the value to the line's end.
   value[-1] = '\0';
   const char *option_name = name + 5 < value ? name + 5 : "";
+  const int id = option_find(option_name);
+  if (option_is_button(id)) {
+    press_button(id);
+    return;
+  }
   option_set(option_name, value + 6);
   // Once allocated, the transposition table follows a new size at once (losing its contents);
   // a size below the minimum is stored but leaves the table as it is.

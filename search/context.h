@@ -73,6 +73,11 @@ struct search_context_t {
   search_stack_t stack[SearchHeightMax];
   search_best_t best[MultiPVMax];
   search_report_t report[MultiPVMax];
+  int report_line[MultiPVMax];                  // the line each row of the report shows
+  search_report_t line_row[MultiPVMax];         // the latest row of each line
+  search_report_t complete_report[MultiPVMax];  // the report at the end of the last iteration
+  int complete_line[MultiPVMax];
+  int complete_count;  // rows in complete_report; 0 before the first iteration ends
   sort_tables_t sort;
   eval_context_t eval;
 
@@ -90,7 +95,7 @@ struct search_context_t {
   int extension_height_limit;  // no extension at or beyond this height
   int multipv_index;           // 0-based line now being searched
   double elapsed;              // seconds since the search start
-  double nodes_per_second;     // 0 during the first second
+  double nodes_per_second;     // 0 when no time has passed
   double cpu_load;             // process CPU time / wall time, 0 to 1
   double last_report_time;     // seconds, time of the last periodic report
 
@@ -102,9 +107,19 @@ struct search_context_t {
 // it. Search frames own nothing, so unwinding them is free.
 struct search_abort_t {};
 
-// The poll, every SearchPollInterval nodes: the periodic report, the shared flags and the
-// limits; may abort the search by throwing search_abort_t.
+// The poll, every SearchPollInterval nodes (and on the node limit): the periodic report, the
+// shared flags and the limits; may abort the search by throwing search_abort_t.
 void search_check(search_context_t *ctx);
+
+// Counts a node and polls when the countdown runs out.
+inline void search_count_node(search_context_t *ctx) {
+  ctx->nodes++;
+  ctx->poll_countdown--;
+  if (ctx->poll_countdown <= 0) {
+    ctx->poll_countdown += ctx->poll_interval;
+    search_check(ctx);  // may abort the search
+  }
+}
 // A root move starts: reported once a second has passed.
 void search_update_root(search_context_t *ctx);
 // The line ctx->multipv_index has a new result in ctx->best: the report's rows and the

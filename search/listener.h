@@ -11,12 +11,13 @@
 struct search_progress_t {
   double elapsed;  // seconds since the search start
   int64_t nodes;
-  double nodes_per_second;  // 0 during the first second
+  double nodes_per_second;  // 0 when no time has passed
   double cpu_load;          // process CPU time / wall time, 0 to 1
   double hashfull;          // share of the table written by this search, 0 to 1
 };
 
-// One line of the report as printed; the rows are kept sorted by value.
+// One line of the report as printed. The rows of the iteration under way come first, sorted by
+// value; the lines of the last complete iteration not yet searched again follow in their order.
 struct search_report_t {
   int mate_moves;  // moves to mate, signed; 0 when not a mate score
   int depth;

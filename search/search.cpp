@@ -25,6 +25,11 @@ search_context_t *search_context_new() {
 
 void search_context_delete(search_context_t *ctx) { delete ctx; }
 
+void search_context_forget(search_context_t *ctx) {
+  eval_context_clear(&ctx->eval, ctx->eval.draw_value);
+  sort_clear(&ctx->sort);
+}
+
 void search_clear(search_context_t *ctx) {
   ctx->limits = search_limits_t{};
   ctx->abort_allowed = false;
@@ -91,8 +96,7 @@ int64_t search_total_fresh(const search_context_t *ctx) {
 
 void search_update_current(search_context_t *ctx) {
   ctx->elapsed = my_timer_elapsed_real(&ctx->timer);
-  ctx->nodes_per_second =
-      ctx->elapsed >= 1.0 ? double(search_total_nodes(ctx)) / ctx->elapsed : 0.0;
+  ctx->nodes_per_second = ctx->elapsed > 0.0 ? double(search_total_nodes(ctx)) / ctx->elapsed : 0.0;
   ctx->cpu_load = my_timer_cpu_usage(&ctx->timer);
 }
 
@@ -154,15 +158,27 @@ void search_check(search_context_t *ctx) {
     ctx->root.stop_pending = true;
   }
   if (limits.has_time_budget && time_limit_reached(ctx)) ctx->root.stop_pending = true;
+  const bool node_limit = limits.has_node_limit && search_total_nodes(ctx) >= limits.node_limit;
+  if (limits.has_node_limit) {
+    const int64_t left = limits.node_limit - search_total_nodes(ctx);
+    if (left <= 0) {
+      ctx->root.stop_pending = true;
+    } else if (left < ctx->poll_countdown) {
+      ctx->poll_countdown = int(left);  // the next poll falls on the limit
+    }
+  }
 
   if (ctx->abort_allowed && (stop_requested(ctx) || (ctx->root.stop_pending && !until_stop(ctx)))) {
     throw search_abort_t{};
   }
-  // The first iteration, which can take long with many pieces about, ends only for a stop or
-  // the hard time limit.
+  // The first iteration, which can take long with many pieces about, ends only for a stop, the
+  // hard time limit or the node limit.
   const bool hard_limit =
       limits.has_time_budget && !until_stop(ctx) && ctx->elapsed >= limits.hard_time_budget;
-  if (!ctx->abort_allowed && (stop_requested(ctx) || hard_limit)) throw search_abort_t{};
+  if (!ctx->abort_allowed &&
+      (stop_requested(ctx) || hard_limit || (node_limit && !until_stop(ctx)))) {
+    throw search_abort_t{};
+  }
 }
 
 void search_update_root(search_context_t *ctx) {
@@ -171,21 +187,44 @@ void search_update_root(search_context_t *ctx) {
   ctx->listener->on_current_move(ctx->root.current_move, ctx->root.current_index + 1);
 }
 
-// Inserts the row of line `line`; rows stay sorted by descending value, equal values keep the
-// earlier line first.
+// The report after line `line` has a new row: the lines 0 to `line` of the iteration under way
+// sorted by descending value (equal values keep the earlier line first), then the lines of the
+// last complete iteration whose first move none of them has, in their order. So every row is a
+// distinct line, and the first row is always the best of the deepest lines searched.
 static void report_place_row(search_context_t *ctx, int line, const search_report_t &row) {
-  search_report_t *report = ctx->report;
-  int slot = line;
-  if (line > 0) {
-    for (int j = 0; j < line; j++) {
-      if (report[j].value < row.value) {
-        slot = j;
-        break;
-      }
+  ctx->line_row[line] = row;
+  int count = 0;
+  for (int j = 0; j <= line; j++) {
+    const search_report_t &r = ctx->line_row[j];
+    int slot = count;
+    while (slot > 0 && ctx->report[slot - 1].value < r.value) {
+      ctx->report[slot] = ctx->report[slot - 1];
+      ctx->report_line[slot] = ctx->report_line[slot - 1];
+      slot--;
     }
-    for (int k = line; k > slot; k--) report[k] = report[k - 1];
+    ctx->report[slot] = r;
+    ctx->report_line[slot] = j;
+    count++;
   }
-  report[slot] = row;
+  for (int i = 0; i < ctx->complete_count && count <= ctx->multipv_last; i++) {
+    const search_report_t &r = ctx->complete_report[i];
+    bool searched_again = false;
+    for (int j = 0; j <= line; j++) searched_again |= ctx->line_row[j].pv[0] == r.pv[0];
+    if (searched_again) continue;
+    ctx->report[count] = r;
+    ctx->report_line[count] = ctx->complete_line[i];
+    count++;
+  }
+}
+
+// The iteration is complete: its report is the base of the next iteration's reports.
+static void report_keep_complete(search_context_t *ctx) {
+  const int count = ctx->multipv_last + 1;
+  for (int i = 0; i < count; i++) {
+    ctx->complete_report[i] = ctx->report[i];
+    ctx->complete_line[i] = ctx->report_line[i];
+  }
+  ctx->complete_count = count;
 }
 
 search_report_t search_report_row(const search_context_t *ctx, const search_best_t &line,
@@ -309,6 +348,7 @@ static void search_root_line(search_context_t *ctx, int depth) {
   search_full_root(ctx, &ctx->root.root_list, &ctx->board, depth, depth == 1 ? 1 : 0);
   search_update_current(ctx);
   if (ctx->multipv_index == ctx->multipv_last) {
+    report_keep_complete(ctx);
     ctx->listener->on_iteration_end(depth, ctx->max_height, progress_of(ctx));
   }
   ctx->abort_allowed = true;
@@ -334,20 +374,43 @@ static void iterate(search_context_t *ctx) {
   }
 }
 
+// Keeps the legal moves that the limits allow at the root, in their order; all of them when the
+// limits name none of them.
+static void restrict_root_moves(list_t *moves, const search_limits_t &limits) {
+  if (limits.root_move_count <= 0) return;
+  list_t kept;
+  list_clear(&kept);
+  for (int i = 0; i < moves->count; i++) {
+    const uint16_t move = moves->moves[i];
+    for (int j = 0; j < limits.root_move_count && j < ListCapacity; j++) {
+      if (limits.root_moves[j] != move) continue;
+      kept.moves[kept.count] = move;
+      kept.scores[kept.count] = moves->scores[i];
+      kept.count++;
+      break;
+    }
+  }
+  if (kept.count > 0) *moves = kept;
+}
+
 static void search_iterate(search_context_t *ctx) {
   // A fresh clock for every search, so the report never shows the previous search's time.
   my_timer_reset(&ctx->timer);
   my_timer_start(&ctx->timer);
 
   ctx->report[0] = search_report_t{};
+  ctx->report_line[0] = 0;
+  ctx->complete_count = 0;
   ctx->multipv_index = 0;
 
   list_t &moves = ctx->root.root_list;
   gen_legal_moves(&moves, &ctx->root_board);
+  const bool forced = moves.count == 1;
+  restrict_root_moves(&moves, ctx->limits);
   // Without a legal move there is no line to search; the best line keeps NoMove.
   if (moves.count == 0) return;
   ctx->multipv_last = std::min(ctx->multipv_last, moves.count - 1);
-  if (moves.count == 1) {
+  if (forced) {
     ctx->limits.has_depth_cap = true;
     ctx->limits.depth_cap = ForcedMoveDepth;
   }
@@ -379,9 +442,13 @@ void search_setup(search_context_t *ctx, const board_t *position, const search_l
   ctx->param = param_from_settings(settings);
   ctx->draw_value = settings.contempt;
   ctx->eval.draw_value = settings.contempt;
+  ctx->limits = limits;
   if (thread_index == 0) {
-    ctx->limits = limits;
     ctx->multipv_last = std::clamp(settings.multipv, 1, MultiPVMax) - 1;
+    // The first poll falls on the node limit when that comes first.
+    if (limits.has_node_limit && limits.node_limit < ctx->poll_countdown) {
+      ctx->poll_countdown = int(std::max<int64_t>(limits.node_limit, 1));
+    }
   } else {
     // Helpers search one line without limits and stop on the main thread's word, which they
     // hear from a poll every thousand nodes or so.
@@ -401,7 +468,8 @@ void search_thread(search_context_t *ctx, int thread_index, const board_t *posit
 }
 
 static void result_of(const search_context_t *ctx, search_result_t *result) {
-  result->best = ctx->best[0];
+  // The move and line the last report shows first (with one line, line 0).
+  result->best = ctx->best[ctx->report_line[0]];
   result->nodes = ctx->nodes;
   result->elapsed = ctx->elapsed;
   result->nodes_per_second = ctx->nodes_per_second;

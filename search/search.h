@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "position/board.h"
+#include "position/list.h"
 #include "search/listener.h"
 #include "search/settings.h"
 #include "search/trans.h"
@@ -23,13 +24,19 @@ constexpr int SearchPollInterval = 10000;  // nodes between two polls of the mai
 constexpr int HelperPollInterval = 1024;   // nodes between two polls of a helper thread
 
 // The limits of one go, apart from the ponder/infinite flag, which is shared (ponderhit clears it
-// while the search runs). Times are seconds since the search start.
+// while the search runs). Times are seconds since the search start. The node limit is a hard
+// limit like the hard time budget: the poll falls on it exactly, and the search stops there once
+// stopping is allowed (after its first root search).
 struct search_limits_t {
   bool has_depth_cap;
   int depth_cap;  // the last iteration depth to complete
   bool has_time_budget;
   double soft_time_budget;  // stop at or after this when the result is stable
   double hard_time_budget;  // stop when this much time has passed
+  bool has_node_limit;
+  int64_t node_limit;   // stop once this many nodes are searched, >= 0
+  int root_move_count;  // the root moves searched are root_moves[0 .. count - 1]; 0: all
+  uint16_t root_moves[ListCapacity];
 };
 
 struct search_context_t;  // search/context.h: all a search thread owns
@@ -57,16 +64,21 @@ struct search_best_t {
 };
 
 struct search_result_t {
-  search_best_t best;  // NoMove when the position has no legal move
+  // The line of the report's first row at the end (with MultiPV 1, line 0); NoMove when the
+  // position has no legal move.
+  search_best_t best;
   int64_t nodes;
   double elapsed;           // seconds
-  double nodes_per_second;  // 0 during the first second
+  double nodes_per_second;  // 0 when no time has passed
   double cpu_load;          // process CPU time / wall time, 0 to 1
 };
 
 // A context ready for search_run, on the heap (it holds about 500 KB of tables).
 search_context_t *search_context_new();
 void search_context_delete(search_context_t *ctx);
+// Forgets what earlier searches left in ctx: the evaluation's pawn and material caches and the
+// move-ordering history (a new game).
+void search_context_forget(search_context_t *ctx);
 
 // Searches position within the limits with one thread, ctx as the working storage: its killers
 // and history start empty, its evaluation caches stay from earlier searches. shared->table is

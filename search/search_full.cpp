@@ -47,14 +47,9 @@ void search_full_init(search_context_t *ctx, list_t *list, board_t *board) {
 // Per-node bookkeeping: clears the node's stack entry, counts the node and polls the input.
 static void node_enter(search_context_t *ctx, int height, uint16_t pv[]) {
   ctx->stack[height] = search_stack_t{};
-  ctx->nodes++;
-  ctx->poll_countdown--;
   pv[0] = NoMove;
   if (height > ctx->max_height) ctx->max_height = height;
-  if (ctx->poll_countdown <= 0) {
-    ctx->poll_countdown += ctx->poll_interval;
-    search_check(ctx);  // may abort the search
-  }
+  search_count_node(ctx);
 }
 
 // A pawn move to the mover's seventh or eighth rank.
@@ -575,8 +570,7 @@ int search_full_root(search_context_t *ctx, list_t *list, board_t *board, int de
   const int b = aspiration ? prev + AspirationWindow : ValueLimit;
 
   ctx->stack[0] = search_stack_t{};
-  ctx->nodes++;
-  ctx->poll_countdown--;
+  search_count_node(ctx);
 
   if (line == 0) {
     for (int i = 0; i < list->count; i++) list->scores[i] = int16_t(NoValue);

@@ -1,5 +1,6 @@
 #include "search/threads.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -103,6 +104,10 @@ void threads_resize(search_threads_t *threads, int count) {
   for (worker_t *worker : threads->workers) threads->contexts.push_back(worker->context);
 }
 
+void threads_forget(search_threads_t *threads) {
+  for (search_context_t *ctx : threads->contexts) search_context_forget(ctx);
+}
+
 void threads_start(search_threads_t *threads, search_job_t job) {
   worker_start(threads->workers[0], std::move(job));
 }
@@ -158,10 +163,14 @@ void threads_search(search_threads_t *threads, const board_t *position,
     ctx->nodes_published.store(0, std::memory_order_relaxed);
     ctx->trans_fresh_published.store(0, std::memory_order_relaxed);
   }
+  // Helpers search the same root moves as the main thread, without its limits.
+  search_limits_t helper_limits{};
+  helper_limits.root_move_count = limits.root_move_count;
+  std::copy(limits.root_moves, limits.root_moves + ListCapacity, helper_limits.root_moves);
   for (int i = 1; i < count; i++) {
     search_context_t *helper = threads->contexts[i];
     worker_start(threads->workers[i], [=] {
-      search_thread(helper, i, position, search_limits_t{}, settings, shared, nullptr);
+      search_thread(helper, i, position, helper_limits, settings, shared, nullptr);
     });
   }
   search_thread(main, 0, position, limits, settings, shared, listener);

@@ -24,6 +24,9 @@ int threads_count(const search_threads_t *threads);
 // Starts or ends helper threads so that count threads search (no job may run).
 void threads_resize(search_threads_t *threads, int count);
 
+// Empties every thread's evaluation caches and move-ordering statistics (no job may run).
+void threads_forget(search_threads_t *threads);
+
 // Runs job on the main search thread; returns at once (after the previous job, if one is still
 // finishing).
 void threads_start(search_threads_t *threads, search_job_t job);

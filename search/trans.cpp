@@ -74,7 +74,7 @@ static void empty_entries(trans *t) {
   e.upper_depth = NoDepth;
   e.lower_bound = NoLowerBound;
   e.upper_bound = NoUpperBound;
-  for (uint32_t i = 0; i < t->entry_count; i++) slot_write(&t->entries[i], e);
+  for (uint64_t i = 0; i < t->entry_count; i++) slot_write(&t->entries[i], e);
 }
 
 static void set_date(trans *t, int date) {
@@ -102,12 +102,22 @@ uint64_t trans_size_bytes(int megabytes) {
   return size;
 }
 
-void trans_alloc(trans *t, int megabytes) {
-  const uint64_t n = trans_size_bytes(megabytes) / sizeof(trans_entry_t);
-  t->entry_count = uint32_t(n + TransClusterSize - 1);
-  t->index_mask = uint32_t(n - 1);
-  t->entries = static_cast<trans_slot_t *>(my_malloc(int(t->entry_count * sizeof(trans_slot_t))));
+bool trans_alloc(trans *t, int megabytes) {
+  const uint64_t n = trans_size_bytes(megabytes) / sizeof(trans_slot_t);
+  const uint64_t count = n + TransClusterSize - 1;
+  // Emptying the table writes every page: a table the machine cannot hold is refused here
+  // rather than granted by an overcommitting system and then paid for by the out-of-memory
+  // killer.
+  const uint64_t bytes = count * sizeof(trans_slot_t);
+  if (bytes > my_memory_size()) return false;
+  void *memory = my_try_malloc(bytes);
+  if (memory == nullptr) return false;
+  trans_free(t);
+  t->entries = static_cast<trans_slot_t *>(memory);
+  t->entry_count = count;
+  t->index_mask = n - 1;
   trans_clear(t);
+  return true;
 }
 
 void trans_free(trans *t) {
@@ -125,7 +135,7 @@ void trans_clear(trans *t) {
 void trans_inc_date(trans *t) { set_date(t, (t->search_date + 1) % TransDateCount); }
 
 static trans_slot_t *cluster_of(const trans *t, uint64_t key) {
-  return t->entries + (uint32_t(key) & t->index_mask);
+  return t->entries + (key & t->index_mask);
 }
 
 bool trans_retrieve(trans *t, uint64_t key, int *move, int *lower_depth, int *upper_depth,

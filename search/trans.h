@@ -37,14 +37,14 @@ static_assert(sizeof(trans_slot_t) == 16, "a cluster of four slots must fill 64 
 constexpr int NoDepth = -128;
 constexpr int TransDateCount = 16;
 constexpr int TransClusterSize = 4;
-constexpr int TransMaxMegabytes = 1024;  // larger "Hash" values are clamped to this
+constexpr int TransMaxMegabytes = 65536;  // larger "Hash" values are clamped to this
 
 // The table every search thread reads and writes. The search sets the date and the endgame mode
 // at its start, before any thread probes.
 struct trans {
   trans_slot_t *entries;
-  uint32_t entry_count;  // a power of two n plus 3, so the last clusters are complete
-  uint32_t index_mask;   // n - 1
+  uint64_t entry_count;  // a power of two n plus 3, so the last clusters are complete
+  uint64_t index_mask;   // n - 1, at most 2^32 - 1: the low half of a key picks the cluster
   int search_date;
   int date_age[TransDateCount];  // searches since each date, 0 to 15
   // When neither side has more than one piece besides its king: stores into an existing entry
@@ -56,8 +56,10 @@ struct trans {
 };
 
 void trans_init(trans *t);
-// Allocates the entries for a "Hash" value in megabytes (see trans_size_bytes) and empties them.
-void trans_alloc(trans *t, int megabytes);
+// Replaces the entries by an empty table for a "Hash" value in megabytes (see trans_size_bytes).
+// False, leaving the table as it was, when the memory cannot be had: more than the machine has,
+// or refused by the system.
+bool trans_alloc(trans *t, int megabytes);
 void trans_free(trans *t);
 void trans_clear(trans *t);
 void trans_inc_date(trans *t);

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "util/util.h"
+
 namespace {
 
 // A small table on the stack: 8 entries plus the 3 that complete the last clusters.
@@ -44,9 +46,11 @@ TEST(TransSize, HashMegabytesRoundDownToPowerOfTwoAndAreClamped) {
     int megabytes;
     uint64_t bytes;
   } cases[] = {
-      {16, 16ull << 20},     {100, 64ull << 20},       {4, 4ull << 20},       {3, 16ull << 20},
-      {0, 16ull << 20},      {-5, 16ull << 20},        {1024, 1024ull << 20}, {1500, 1024ull << 20},
-      {2048, 1024ull << 20}, {INT_MAX, 1024ull << 20},
+      {16, 16ull << 20},         {100, 64ull << 20},      {4, 4ull << 20},
+      {3, 16ull << 20},          {0, 16ull << 20},        {-5, 16ull << 20},
+      {1024, 1024ull << 20},     {1500, 1024ull << 20},   {2048, 2048ull << 20},
+      {40000, 32768ull << 20},   {65536, 65536ull << 20}, {65537, 65536ull << 20},
+      {INT_MAX, 65536ull << 20},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(trans_size_bytes(c.megabytes), c.bytes) << "Hash " << c.megabytes;
@@ -201,4 +205,32 @@ TEST(TransLockless, SlotMixingTwoStoresMatchesNeitherKey) {
   EXPECT_FALSE(probe(&s.t, b).found);
   s.storage[1] = slot_b;
   EXPECT_EQ(probe(&s.t, b).lower_bound, -300);
+}
+
+// A size the machine cannot hold is refused and the table stays as it was; a size it can hold
+// replaces the table by an empty one.
+TEST(TransAlloc, ATableLargerThanTheMachineIsRefusedAndTheOldOneKept) {
+  trans t;
+  trans_init(&t);
+  ASSERT_TRUE(trans_alloc(&t, 4));
+  const uint64_t four_mb = (4ull << 20) / sizeof(trans_entry_t);
+  EXPECT_EQ(t.entry_count, four_mb + 3);
+  EXPECT_EQ(t.index_mask, four_mb - 1);
+  trans_store(&t, 0x1234567800000042ull, 0x0123, 5, 10, 20);
+  if (my_memory_size() < (65536ull << 20) + (4ull << 20)) {
+    const trans_slot_t *entries = t.entries;
+    EXPECT_FALSE(trans_alloc(&t, 65536));
+    EXPECT_EQ(t.entries, entries);
+    EXPECT_EQ(t.entry_count, four_mb + 3);
+    int move = 0, lower_depth, upper_depth, lower_bound, upper_bound;
+    EXPECT_TRUE(trans_retrieve(&t, 0x1234567800000042ull, &move, &lower_depth, &upper_depth,
+                               &lower_bound, &upper_bound));
+    EXPECT_EQ(move, 0x0123);
+  }
+  ASSERT_TRUE(trans_alloc(&t, 8));
+  EXPECT_EQ(t.entry_count, 2 * four_mb + 3);
+  int move = 0, lower_depth, upper_depth, lower_bound, upper_bound;
+  EXPECT_FALSE(trans_retrieve(&t, 0x1234567800000042ull, &move, &lower_depth, &upper_depth,
+                              &lower_bound, &upper_bound));
+  trans_free(&t);
 }

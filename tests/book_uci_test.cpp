@@ -205,3 +205,58 @@ TEST(BookProtocol, DefaultBookAnswersTheStartPosition) {
   engine.send("setoption name OwnBook value false");
   EXPECT_TRUE(has_search_info(go(engine, "position startpos", "go depth 2")));
 }
+
+// A GUI's analysis (UCI_AnalyseMode) and a search restricted by searchmoves get a searched line
+// with a score, never the bare book move; the book is still played once analysis ends.
+TEST(BookProtocol, AnalysisAndSearchmovesSkipTheBook) {
+  EngineProcess engine;
+  start(engine, {book_option(book_file_write("analyse.bin", {{StartKey, 0x031C, 1}})),
+                 "setoption name UCI_AnalyseMode value true"});
+  const Lines analysed = go(engine, "position startpos", "go depth 3");
+  EXPECT_TRUE(has_search_info(analysed));
+  EXPECT_TRUE(std::any_of(analysed.begin(), analysed.end(), [](const std::string &l) {
+    return l.rfind("info multipv 1 depth 3 ", 0) == 0 && l.find(" score cp ") != std::string::npos;
+  }));
+  engine.send("setoption name UCI_AnalyseMode value false");
+  expect_book_answer(go(engine, "position startpos", "go depth 3"), "bestmove e2e4");
+  const Lines restricted = go(engine, "position startpos", "go depth 3 searchmoves d2d4 e2e4");
+  EXPECT_TRUE(has_search_info(restricted));
+  ASSERT_FALSE(restricted.empty());
+  EXPECT_EQ(restricted.back().rfind("bestmove ", 0), 0u);
+  // Only illegal moves listed: no restriction, so the book answers as for a plain go.
+  expect_book_answer(go(engine, "position startpos", "go depth 3 searchmoves e2e5"),
+                     "bestmove e2e4");
+}
+
+// A book that cannot be opened is named once, when the engine initialises; a book that is off
+// or opens says nothing.
+TEST(BookProtocol, ABookThatCannotBeOpenedIsNamedOnce) {
+  const std::string missing = book_temp_path("not-there.bin");
+  const struct {
+    Lines options;
+    std::string notice;  // empty: none
+  } cases[] = {
+      {{book_option(missing)},
+       "info string book file \"" + missing +
+           "\" cannot be opened (No such file or directory); playing without a book"},
+      {{book_option(::testing::TempDir())},
+       "info string book file \"" + ::testing::TempDir() +
+           "\" cannot be opened (not a regular file); playing without a book"},
+      {{book_option(missing), "setoption name OwnBook value false"}, ""},
+      {{book_option(book_file_write("fine.bin", {{StartKey, 0x031C, 1}}))}, ""},
+  };
+  for (const auto &c : cases) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.wait_for("Salvex"));
+    for (const std::string &line : c.options) engine.send(line);
+    engine.send("isready");
+    engine.send("position startpos moves e2e4");
+    engine.send("isready");
+    Lines lines = engine.read_until("readyok");
+    const Lines second = engine.read_until("readyok");
+    lines.insert(lines.end(), second.begin(), second.end());
+    Lines expected = {"readyok", "readyok"};
+    if (!c.notice.empty()) expected.insert(expected.begin(), c.notice);
+    EXPECT_EQ(lines, expected);
+  }
+}

@@ -16,7 +16,7 @@ static const char Banner[] = "Salvex Vorin based on Vorin 2.1 and Merl by Tarvel
 static const Lines DefaultUciAnswer = {
     "id name Salvex Vorin 1.0 Beta 4bx",
     "id author Tarvel",
-    "option name Hash type spin default 16 min 4 max 1024",
+    "option name Hash type spin default 16 min 4 max 65536",
     "option name Search Time type spin default 0 min 0 max 3600",
     "option name Search Depth type spin default 0 min 0 max 20",
     "option name Ponder type check default false",
@@ -66,6 +66,9 @@ static const Lines DefaultUciAnswer = {
     "option name Bad Trade Value type spin default 50 min 0 max 1000",
     "option name Contempt Factor type spin default 0 min -1000 max 1000",
     "option name Threads type spin default 1 min 1 max 256",
+    "option name Move Overhead type spin default 1000 min 0 max 5000",
+    "option name Clear Hash type button",
+    "option name UCI_AnalyseMode type check default false",
     "uciok",
 };
 

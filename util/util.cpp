@@ -2,11 +2,13 @@
 
 #include <sys/resource.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -99,7 +101,19 @@ void *my_malloc(int size) {
   return memory;
 }
 
+void *my_try_malloc(uint64_t size) {
+  if (size > uint64_t(SIZE_MAX)) return nullptr;
+  return std::malloc(size > 0 ? static_cast<size_t>(size) : 1);
+}
+
 void my_free(void *memory) { std::free(memory); }
+
+uint64_t my_memory_size() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page_size <= 0) return UINT64_MAX;  // unknown: let the allocation decide
+  return uint64_t(pages) * uint64_t(page_size);
+}
 
 char *my_strdup(const char text[]) {
   const size_t length = std::strlen(text);

@@ -37,7 +37,12 @@ struct my_fatal_error_t {};
 #endif
 
 void *my_malloc(int size);
+// A block of size bytes, or null when the system refuses it (never fatal), for allocations
+// whose size the user chooses.
+void *my_try_malloc(uint64_t size);
 void my_free(void *memory);
+// Bytes of physical memory of the machine.
+uint64_t my_memory_size();
 
 char *my_strdup(const char text[]);
 // The slot owns its text: set frees the old text and stores a fresh copy, clear frees it.

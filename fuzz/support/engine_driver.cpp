@@ -105,6 +105,12 @@ static std::string bound_line(const std::string &line, int go_depth, int *go_lin
   const std::string view = command_view(line);
   if (starts_with(view, "quit") || starts_with(view, "bench")) return "";
   if (starts_with(view, "go ") && ++*go_lines > GoLinesMax) return "";
+  // "go perft N" counts like perft N.
+  const size_t perft = view.find(" perft ");
+  if (starts_with(view, "go ") && perft != std::string::npos &&
+      std::atoi(view.c_str() + perft + 7) > PerftDepthMax) {
+    return "go perft " + std::to_string(PerftDepthMax) + "\n";
+  }
   if (starts_with(view, "perft") && std::atoi(view.c_str() + 5) > PerftDepthMax) {
     return "perft " + std::to_string(PerftDepthMax) + "\n";
   }

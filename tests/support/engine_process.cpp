@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <stdexcept>
+#include <string>
 
 extern char **environ;
 
@@ -28,11 +30,28 @@ static void sleep_briefly() {
   nanosleep(&ts, nullptr);
 }
 
-EngineProcess::EngineProcess(const char *path) { start({path}); }
+// The folder the engine under test runs in, made once per test process.
+static const std::string &engine_folder() {
+  static const std::string folder = [] {
+    std::string binary = SALVEX_BINARY;
+    std::string dir = binary.substr(0, binary.rfind('/') + 1) + "test-engine-folder";
+    if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
+      throw std::runtime_error("cannot make " + dir);
+    const int fd = open((dir + "/book_small.bin").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot make the empty book in " + dir);
+    close(fd);
+    return dir;
+  }();
+  return folder;
+}
 
-EngineProcess::EngineProcess(const std::vector<std::string> &argv) { start(argv); }
+EngineProcess::EngineProcess() : EngineProcess(SALVEX_BINARY, engine_folder().c_str()) {}
 
-void EngineProcess::start(const std::vector<std::string> &arguments) {
+EngineProcess::EngineProcess(const char *path, const char *folder) { start({path}, folder); }
+
+EngineProcess::EngineProcess(const std::vector<std::string> &argv) { start(argv, nullptr); }
+
+void EngineProcess::start(const std::vector<std::string> &arguments, const char *folder) {
   // A write to an engine that has already exited must fail with EPIPE, not kill the tests.
   signal(SIGPIPE, SIG_IGN);
 
@@ -46,6 +65,7 @@ void EngineProcess::start(const std::vector<std::string> &arguments) {
   posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  if (folder != nullptr) posix_spawn_file_actions_addchdir_np(&actions, folder);
   std::vector<char *> argv;
   for (const std::string &argument : arguments)
     argv.push_back(const_cast<char *>(argument.c_str()));

@@ -12,9 +12,14 @@ class EngineProcess {
   // Generous enough for a sanitizer build on a loaded machine.
   static constexpr double DefaultTimeout = 10.0;
 
-  // Starts the engine binary (by default the one under test) with no arguments.
-  explicit EngineProcess(const char *path = SALVEX_BINARY);
-  // Starts the program argv[0] (a path, not searched for) with the arguments that follow.
+  // Starts the engine under test with no arguments, in a folder of its own beside the binary
+  // that holds an empty book_small.bin: its default book then opens (and has no move) wherever
+  // the tests run, so no test sees the notice of a missing book unless it asks for one.
+  EngineProcess();
+  // Starts the program at path with no arguments, in folder (null: the current folder).
+  explicit EngineProcess(const char *path, const char *folder = nullptr);
+  // Starts the program argv[0] (a path, not searched for) with the arguments that follow, in the
+  // current folder.
   explicit EngineProcess(const std::vector<std::string> &argv);
   // Kills and reaps the engine if it is still running.
   ~EngineProcess();
@@ -53,7 +58,7 @@ class EngineProcess {
   // Moves available bytes from the pipes into the buffers, waiting at most until deadline.
   // False when the deadline passed with nothing new.
   bool pump(double deadline);
-  void start(const std::vector<std::string> &argv);
+  void start(const std::vector<std::string> &argv, const char *folder);
   std::optional<std::string> take_line();
 
   pid_t pid_ = -1;
