@@ -20,7 +20,7 @@ constexpr int BoundExact = 3;
 constexpr int MultiPVMax = 10;             // principal-variation lines a search can hold
 constexpr int SearchHeightMax = 256;       // heights 0 to 255
 constexpr int SearchDepthMax = 63;         // deepest iteration
-constexpr int SearchPollInterval = 10000;  // nodes between two polls of the main thread
+constexpr int SearchPollInterval = 4096;  // nodes between two polls of the main thread
 constexpr int HelperPollInterval = 1024;   // nodes between two polls of a helper thread
 
 // The limits of one go, apart from the ponder/infinite flag, which is shared (ponderhit clears it
