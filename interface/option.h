@@ -12,7 +12,7 @@ struct option_entry {
   const char *current_text;  // the current value: a heap copy owned by the row
 };
 
-// The 49 options in the order the GUI sees them, then the terminating row.
+// The 50 options in the order the GUI sees them, then the terminating row.
 extern option_entry OptionTable[];
 
 // Gives every row a fresh copy of its default value.

@@ -18,14 +18,14 @@ static std::vector<std::string> current_values() {
   return values;
 }
 
-TEST_F(OptionTableTest, HoldsFortyNineListedRowsAtTheirDefaults) {
+TEST_F(OptionTableTest, HoldsFiftyListedRowsAtTheirDefaults) {
   int rows = 0;
   for (const option_entry *row = OptionTable; row->name != nullptr; row++, rows++) {
     EXPECT_TRUE(row->listed) << row->name;
     EXPECT_STREQ(row->current_text, row->default_text) << row->name;
     EXPECT_NE(row->current_text, row->default_text) << "the row must own a copy: " << row->name;
   }
-  EXPECT_EQ(rows, 49);
+  EXPECT_EQ(rows, 50);
 }
 
 TEST_F(OptionTableTest, NamesMatchWithoutRegardToCaseButWholly) {

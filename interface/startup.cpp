@@ -4,7 +4,6 @@
 #include "eval/material.h"
 #include "eval/pawn.h"
 #include "eval/pst.h"
-#include "movegen/move_do.h"
 #include "position/attack.h"
 #include "position/hash.h"
 #include "position/piece.h"
@@ -20,7 +19,6 @@ void startup_tables_init() {
   value_init();
   vector_init();
   attack_init();
-  move_do_init();
   random_init();
   hash_init();
 }

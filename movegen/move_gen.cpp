@@ -139,30 +139,17 @@ static void gen_en_passant(list_t *list, const board_t *board) {
   }
 }
 
-struct castle_rule_t {
-  int right;
-  int king_from;
-  int king_to;
-  int empty[3];  // squares between king and rook, 0-terminated
-  int passed;    // the square the king crosses; must not be attacked
-};
-
-static constexpr castle_rule_t Castlings[4] = {
-    {CastleWhiteShort, 72, 74, {73, 74, 0}, 73},
-    {CastleWhiteLong, 72, 70, {71, 70, 69}, 71},
-    {CastleBlackShort, 184, 186, {185, 186, 0}, 185},
-    {CastleBlackLong, 184, 182, {183, 182, 181}, 183},
-};
-
 void gen_castlings(list_t *list, const board_t *board) {
   const int me = board->side_to_move;
-  for (int i = 2 * me; i < 2 * me + 2; i++) {
-    const castle_rule_t &c = Castlings[i];
-    if ((board->castle_flags & c.right) == 0) continue;
+  for (int index = 2 * me; index < 2 * me + 2; index++) {
+    if ((board->castle_flags & (1 << index)) == 0) continue;
+    const castle_path_t &path = board->castle_path[index];
     bool clear = true;
-    for (const int s : c.empty) clear = clear && (s == 0 || board->cells[s] == CellEmpty);
-    if (!clear || is_attacked(board, c.passed, me ^ 1)) continue;
-    list_add(list, origin_of(c.king_from) | SquareTo64[c.king_to] | MoveKindCastle);
+    for (const uint8_t *s = path.empty; *s != 0; s++) clear = clear && board->cells[*s] == CellEmpty;
+    for (const uint8_t *s = path.passed; clear && *s != 0; s++) {
+      clear = !is_attacked(board, *s, me ^ 1);
+    }
+    if (clear) list_add(list, origin_of(path.king_from) | SquareTo64[path.king_to] | MoveKindCastle);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "movegen/move_do.h"
 #include "movegen/move_gen.h"
 #include "position/attack.h"
+#include "position/castle.h"
 #include "position/move.h"
 #include "position/piece.h"
 #include "position/square.h"
@@ -147,7 +148,12 @@ bool pseudo_is_legal(int move, board_t *board) {
   const int to = move_to(move);
 
   if ((move & MoveKindMask) == MoveKindEnPassant) return king_safe_after(move, board);
-  if ((board->cells[from] & KingBit) != 0) return !is_attacked(board, to, me ^ 1);
+  if ((board->cells[from] & KingBit) != 0) {
+    if (is_attacked(board, to, me ^ 1)) return false;
+    // A castling rook that shields its king along the first rank would uncover it.
+    if ((move & MoveKindMask) != MoveKindCastle) return true;
+    return !is_pinned(board, board->castle_path[castle_index_of(me, to)].rook_from, me);
+  }
   if (!is_pinned(board, from, me)) return true;
   // A pinned man may only move along the line through its king.
   return DeltaIncLine[king - from + 119] == DeltaIncLine[king - to + 119];

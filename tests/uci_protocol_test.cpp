@@ -65,6 +65,7 @@ static const Lines DefaultUciAnswer = {
     "option name Rook Bishop combo type spin default 15 min 0 max 1000",
     "option name Bad Trade Value type spin default 50 min 0 max 1000",
     "option name Contempt Factor type spin default 0 min -1000 max 1000",
+    "option name UCI_Chess960 type check default false",
     "uciok",
 };
 
