@@ -179,12 +179,14 @@ void report_best_move() {
   trans_stats(&Trans);
 
   const int best = SearchBest[0].move;
+  const board_t *root = &SearchInput.game_board;
+  const bool chess960 = option_get_bool("UCI_Chess960");
   char best_text[6];
   char ponder_text[6];
-  if (!move_is_ok(best) || !move_to_string(best, best_text, sizeof best_text)) {
+  if (!move_is_ok(best) || !move_to_uci(best, root, chess960, best_text, sizeof best_text)) {
     send("bestmove 0000");  // no legal move at the root: mate or stalemate
   } else if (SearchBest[0].pv[0] == best && move_is_ok(SearchBest[0].pv[1]) &&
-             move_to_string(SearchBest[0].pv[1], ponder_text, sizeof ponder_text)) {
+             move_to_uci(SearchBest[0].pv[1], root, chess960, ponder_text, sizeof ponder_text)) {
     send("bestmove %s ponder %s", best_text, ponder_text);
   } else {
     send("bestmove %s", best_text);

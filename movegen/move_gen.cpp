@@ -145,11 +145,13 @@ void gen_castlings(list_t *list, const board_t *board) {
     if ((board->castle_flags & (1 << index)) == 0) continue;
     const castle_path_t &path = board->castle_path[index];
     bool clear = true;
-    for (const uint8_t *s = path.empty; *s != 0; s++) clear = clear && board->cells[*s] == CellEmpty;
+    for (const uint8_t *s = path.empty; *s != 0; s++)
+      clear = clear && board->cells[*s] == CellEmpty;
     for (const uint8_t *s = path.passed; clear && *s != 0; s++) {
       clear = !is_attacked(board, *s, me ^ 1);
     }
-    if (clear) list_add(list, origin_of(path.king_from) | SquareTo64[path.king_to] | MoveKindCastle);
+    if (clear)
+      list_add(list, origin_of(path.king_from) | SquareTo64[path.king_to] | MoveKindCastle);
   }
 }
 

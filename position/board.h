@@ -70,7 +70,7 @@ struct board_t {
   // (position/castle.h); the moves never change them.
   castle_path_t castle_path[CastleRightNb];  // zero for a right not held at set-up
   uint8_t castle_keep[256];                  // rights surviving a move from or to each square
-  uint64_t key_stack[KeyStackSize];  // earlier position keys, oldest first
+  uint64_t key_stack[KeyStackSize];          // earlier position keys, oldest first
 };
 
 inline bool board_is_ok(const board_t *board) { return board != nullptr; }

@@ -177,8 +177,8 @@ static int write_castling(const board_t *board, char text[], bool shredder) {
   for (int index = 0; index < CastleRightNb; index++) {
     if ((board->castle_flags & (1 << index)) == 0) continue;
     const castle_path_t &path = board->castle_path[index];
-    const bool standard = path.rook_from == StandardRook[index] &&
-                          square_file(path.king_from) == FileE;
+    const bool standard =
+        path.rook_from == StandardRook[index] && square_file(path.king_from) == FileE;
     if (standard && !shredder) {
       text[pos++] = Letters[index];
     } else {

@@ -54,9 +54,11 @@ int move_from_string(const char text[], const board_t *board) {
     if (to == board->ep_target) move |= MoveKindEnPassant;
   } else if (piece_is_king(piece) && (to - from == 2 || to - from == -2)) {
     move |= MoveKindCastle;
-  } else if (piece_is_king(piece) && to == from &&
-             (square_file(to) == FileG || square_file(to) == FileC)) {
-    move |= MoveKindCastle;  // Chess960: the king stays, only the rook moves
+  } else if (piece_is_king(piece) && (square_file(to) == FileG || square_file(to) == FileC) &&
+             (to == from || board->cells[to] == (RookBit | (piece & 3)))) {
+    // Chess960: the king stays and only the rook moves, or the rook stands on the king's
+    // destination.
+    move |= MoveKindCastle;
   }
   return move;
 }
@@ -89,7 +91,8 @@ int move_from_uci(const char text[], const board_t *board, bool chess960) {
   const int to = move_to(move);
   const int king = board->cells[from];
   if (!piece_is_king(king) || board->cells[to] != (RookBit | (king & 3))) return move;
+  // The king taking a rook that is not its castling rook is no castling, whatever the files.
   const int index = castle_right_of(board, from, to);
-  if (index < 0) return move;
+  if (index < 0) return move_make(from, to);
   return move_make(from, board->castle_path[index].king_to) | MoveKindCastle;
 }

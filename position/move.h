@@ -76,15 +76,17 @@ inline int move_capture(int move, const board_t *board) {
 // UCI long algebraic form ("e2e4", "e7e8q", "null"), castling as the king's move ("e1g1");
 // false, writing nothing, when size <= 5.
 bool move_to_string(int move, char text[], int size);
-// Move code of a UCI text on this board (kind from the men on it), NoMove when malformed: a
-// king's move of two files, or a king's "move" onto its own square of the g or c file, is
-// castling. No legality check is made.
+// Move code of a UCI text on this board (kind from the men on it), NoMove when malformed. A
+// king's move of two files is castling, and so is (Chess960) a king's move to the g or c file
+// that ends on its own square or on its own rook. No legality check is made.
 int move_from_string(const char text[], const board_t *board);
 
-// The UCI text of a move of this board (before it is played). With chess960 castling is
-// written as the king taking its own rook ("e1h1", "b1a1"), the form of GUIs in Chess960
-// mode; without it, as move_to_string does.
+// The UCI text of a move. With chess960 castling is written as the king taking its own rook
+// ("e1h1", "b1a1"), the form of GUIs in Chess960 mode; without it, as move_to_string does
+// (board may then be null). Only the board's castling set-up is read, so any board of the same
+// game will do, the root's for the moves of a principal variation.
 bool move_to_uci(int move, const board_t *board, bool chess960, char text[], int size);
-// Reads a UCI text as move_from_string does and, with chess960, the king taking its own
-// castling rook as that castling. No legality check is made.
+// Reads a UCI text as move_from_string does; with chess960 the king taking its own castling
+// rook is that castling, and the king taking another rook of its own a plain move. No legality
+// check is made.
 int move_from_uci(const char text[], const board_t *board, bool chess960);

@@ -7,6 +7,7 @@
 #include "interface/option.h"
 #include "interface/uci.h"
 #include "movegen/move_legal.h"
+#include "position/castle.h"
 #include "position/move.h"
 #include "position/pv.h"
 #include "position/value.h"
@@ -117,7 +118,9 @@ void search_update_root() {
   search_update_current();
   if (SearchCurrent.elapsed < 1.0) return;
   char text[8];
-  if (!move_to_string(SearchRoot.current_move, text, sizeof(text))) return;
+  if (!move_to_uci(SearchRoot.current_move, &SearchInput.game_board,
+                   option_get_bool("UCI_Chess960"), text, sizeof(text)))
+    return;
   send("info currmove %s currmovenumber %d", text, SearchRoot.current_index + 1);
 }
 
@@ -166,7 +169,9 @@ void search_update_best() {
   row.value = e.value;
   row.time_ms = SearchCurrent.elapsed * 1000.0;
   row.nodes = SearchCurrent.nodes;
-  if (!pv_to_string(e.pv, row.pv_text, sizeof(row.pv_text))) row.pv_text[0] = '\0';
+  if (!pv_to_uci(e.pv, &SearchInput.game_board, option_get_bool("UCI_Chess960"), row.pv_text,
+                 sizeof(row.pv_text)))
+    row.pv_text[0] = '\0';
   report_place_row(line, row);
 
   // In the first iteration the lines are printed once, when all of them exist.
@@ -282,7 +287,10 @@ void search() {
   SearchInput.multipv_last = multipv_option() - 1;
   c.multipv_index = 0;
 
-  if (option_get_bool("OwnBook") && !SearchInput.until_stop && search_book_move()) return;
+  // The book knows no position whose castling only Chess960 allows.
+  if (option_get_bool("OwnBook") && !SearchInput.until_stop &&
+      !board_is_chess960(&SearchInput.game_board) && search_book_move())
+    return;
 
   list_t &moves = SearchInput.root_moves;
   gen_legal_moves(&moves, &SearchInput.game_board);

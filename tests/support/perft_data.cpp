@@ -3,9 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-std::vector<perft_case_t> perft_cases() {
+std::vector<perft_case_t> perft_cases(const std::string &name) {
   std::vector<perft_case_t> cases;
-  std::ifstream file(std::string(SALVEX_TEST_DATA) + "/perft.epd");
+  std::ifstream file(std::string(SALVEX_TEST_DATA) + "/" + name);
   std::string line;
   while (std::getline(file, line)) {
     if (line.empty() || line[0] == '#') continue;
