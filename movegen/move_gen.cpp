@@ -144,14 +144,14 @@ void gen_castlings(list_t *list, const board_t *board) {
   for (int index = 2 * me; index < 2 * me + 2; index++) {
     if ((board->castle_flags & (1 << index)) == 0) continue;
     const castle_path_t &path = board->castle_path[index];
-    bool clear = true;
-    for (const uint8_t *s = path.empty; *s != 0; s++)
-      clear = clear && board->cells[*s] == CellEmpty;
-    for (const uint8_t *s = path.passed; clear && *s != 0; s++) {
-      clear = !is_attacked(board, *s, me ^ 1);
+    const uint8_t *square = path.empty;
+    while (*square != 0 && board->cells[*square] == CellEmpty) square++;
+    if (*square != 0) continue;
+    for (square = path.passed; *square != 0; square++) {
+      if (is_attacked(board, *square, me ^ 1)) break;
     }
-    if (clear)
-      list_add(list, origin_of(path.king_from) | SquareTo64[path.king_to] | MoveKindCastle);
+    if (*square != 0) continue;
+    list_add(list, origin_of(path.king_from) | SquareTo64[path.king_to] | MoveKindCastle);
   }
 }
 
