@@ -180,7 +180,7 @@ void report_best_move() {
 
   const int best = SearchBest[0].move;
   const board_t *root = &SearchInput.game_board;
-  const bool chess960 = option_get_bool("UCI_Chess960");
+  const bool chess960 = SearchInput.chess960;
   char best_text[6];
   char ponder_text[6];
   if (!move_is_ok(best) || !move_to_uci(best, root, chess960, best_text, sizeof best_text)) {

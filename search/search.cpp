@@ -118,8 +118,8 @@ void search_update_root() {
   search_update_current();
   if (SearchCurrent.elapsed < 1.0) return;
   char text[8];
-  if (!move_to_uci(SearchRoot.current_move, &SearchInput.game_board,
-                   option_get_bool("UCI_Chess960"), text, sizeof(text)))
+  if (!move_to_uci(SearchRoot.current_move, &SearchInput.game_board, SearchInput.chess960, text,
+                   sizeof(text)))
     return;
   send("info currmove %s currmovenumber %d", text, SearchRoot.current_index + 1);
 }
@@ -169,7 +169,7 @@ void search_update_best() {
   row.value = e.value;
   row.time_ms = SearchCurrent.elapsed * 1000.0;
   row.nodes = SearchCurrent.nodes;
-  if (!pv_to_uci(e.pv, &SearchInput.game_board, option_get_bool("UCI_Chess960"), row.pv_text,
+  if (!pv_to_uci(e.pv, &SearchInput.game_board, SearchInput.chess960, row.pv_text,
                  sizeof(row.pv_text)))
     row.pv_text[0] = '\0';
   report_place_row(line, row);
@@ -285,6 +285,7 @@ void search() {
 
   SearchReport[0] = search_report_t{};
   SearchInput.multipv_last = multipv_option() - 1;
+  SearchInput.chess960 = option_get_bool("UCI_Chess960");
   c.multipv_index = 0;
 
   // The book knows no position whose castling only Chess960 allows.

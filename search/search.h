@@ -26,6 +26,7 @@ struct search_input_t {
   bool has_depth_cap;
   int depth_cap;     // the last iteration depth to complete
   int multipv_last;  // index of the last line searched, 0 to MultiPVMax - 1
+  bool chess960;     // UCI_Chess960: castling written as the king taking its rook
   bool has_time_budget;
   double soft_time_budget;  // seconds: stop at or after this when the result is stable
   double hard_time_budget;  // seconds: stop when this much time has passed
