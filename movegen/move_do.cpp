@@ -120,8 +120,8 @@ static void shift_piece(board_t *board, int from, int to, int piece, bool update
 
 // Moves king and rook of a castling move at once, each keeping its list position: either may
 // land on the other's square, or stay where it stands. Rare, so kept out of the hot path.
-[[gnu::cold]] static void castle_shift(board_t *board, int king_from, int king_to, int rook_from, int rook_to,
-                         int me, bool update) {
+[[gnu::cold]] static void castle_shift(board_t *board, int king_from, int king_to, int rook_from,
+                                       int rook_to, int me, bool update) {
   const int king = KingBit | colour_bit(me);
   const int rook = RookBit | colour_bit(me);
   const int king_pos = board->list_index[king_from];
