@@ -12,6 +12,7 @@
 #include "interface/settings.h"
 #include "interface/startup.h"
 #include "movegen/move_legal.h"
+#include "position/castle.h"
 #include "position/fen.h"
 #include "position/move.h"
 #include "search/threads.h"
@@ -29,6 +30,7 @@ struct engine_t {
   search_shared_t shared;
   search_threads_t *threads = nullptr;
   info_listener_t info;
+  bool chess960 = false;  // UCI_Chess960 as it stood at the last go: how its moves are written
   bool init_done = false;
 
   // The protocol state, shared by the command loop and the search thread.
@@ -52,13 +54,13 @@ void search_finished(const search_result_t &result) {
     Engine->bestmove_pending = Engine->hold_bestmove;
     report = !Engine->bestmove_pending && !Engine->shared.quit.load();
   }
-  if (report) info_report_best_move(result, &Engine->table);
+  if (report) info_report_best_move(result, &Engine->table, &Engine->game_board, Engine->chess960);
 }
 
 // A best move held back: printed now, once.
 void report_pending_bestmove_locked() {
   Engine->bestmove_pending = false;
-  info_report_best_move(Engine->result, &Engine->table);
+  info_report_best_move(Engine->result, &Engine->table, &Engine->game_board, Engine->chess960);
 }
 
 // Opening book: a book move becomes the whole result (value 1, exact, depth 1, a one-move line)
@@ -152,13 +154,17 @@ void engine_go(const char *line) {
   const search_limits_t limits = go_limits(params, &Engine->game_board);
   const bool until_stop = go_until_stop(params);
   const search_settings_t settings = settings_search();
+  Engine->chess960 = option_bool(OptionUciChess960);
+  Engine->info.set_root(&Engine->game_board, Engine->chess960);
 
-  // Analysis and a restricted root are searched, never answered from the book.
+  // Analysis and a restricted root are searched, never answered from the book, and the book
+  // knows no position whose castling only Chess960 allows.
   const bool book_allowed = option_bool(OptionOwnBook) && !option_bool(OptionUciAnalyseMode) &&
-                            limits.root_move_count == 0 && !until_stop;
+                            limits.root_move_count == 0 && !until_stop &&
+                            !board_is_chess960(&Engine->game_board);
   search_result_t book;
   if (book_allowed && book_result(&book)) {
-    info_report_best_move(book, &Engine->table);
+    info_report_best_move(book, &Engine->table, &Engine->game_board, Engine->chess960);
     return;
   }
 

@@ -209,7 +209,7 @@ static void set_root_moves(const go_params_t &params, const board_t *board,
   list_t legal;
   gen_legal_moves(&legal, &work);
   for (int i = 0; i < params.searchmove_count; i++) {
-    const int move = move_from_string(params.searchmoves[i], board);
+    const int move = move_from_uci(params.searchmoves[i], board, option_bool(OptionUciChess960));
     if (move == NoMove || !list_contain(&legal, move)) continue;
     bool listed = false;
     for (int j = 0; j < limits->root_move_count; j++) listed |= limits->root_moves[j] == move;

@@ -24,7 +24,7 @@ void info_listener_t::on_lines(const search_report_t rows[], int count, int boun
     const search_report_t &r = rows[i];
     const bool mate = r.mate_moves != 0;
     char pv_text[PvStringSize];
-    if (!pv_to_string(r.pv, pv_text, sizeof pv_text)) pv_text[0] = '\0';
+    if (!pv_to_uci(r.pv, root_, chess960_, pv_text, sizeof pv_text)) pv_text[0] = '\0';
     send("info multipv %d depth %d seldepth %d score %s %d%s time %.0f nodes %lld pv %s", i + 1,
          r.depth, r.max_height, mate ? "mate" : "cp", mate ? r.mate_moves : r.value,
          bound_text(bound), r.time_ms, (long long)r.nodes, pv_text);
@@ -39,7 +39,7 @@ void info_listener_t::on_iteration_end(int depth, int max_height,
 
 void info_listener_t::on_current_move(int move, int number) {
   char text[8];
-  if (!move_to_string(move, text, sizeof text)) return;
+  if (!move_to_uci(move, root_, chess960_, text, sizeof text)) return;
   send("info currmove %s currmovenumber %d", text, number);
 }
 
@@ -48,17 +48,18 @@ void info_listener_t::on_progress(const search_progress_t &progress) {
                 progress.hashfull);
 }
 
-void info_report_best_move(const search_result_t &result, const trans *table) {
+void info_report_best_move(const search_result_t &result, const trans *table, const board_t *root,
+                           bool chess960) {
   send_counters(result.elapsed, result.nodes, result.nodes_per_second, result.cpu_load,
                 trans_hashfull(table, table->fresh_count));
   const search_best_t &line = result.best;
   const int best = line.move;
   char best_text[6];
   char ponder_text[6];
-  if (!move_is_ok(best) || !move_to_string(best, best_text, sizeof best_text)) {
+  if (!move_is_ok(best) || !move_to_uci(best, root, chess960, best_text, sizeof best_text)) {
     send("bestmove 0000");  // no legal move at the root: mate or stalemate
   } else if (line.pv[0] == best && move_is_ok(line.pv[1]) &&
-             move_to_string(line.pv[1], ponder_text, sizeof ponder_text)) {
+             move_to_uci(line.pv[1], root, chess960, ponder_text, sizeof ponder_text)) {
     send("bestmove %s ponder %s", best_text, ponder_text);
   } else {
     send("bestmove %s", best_text);

@@ -62,6 +62,7 @@ constexpr option_row_t OptionTable[OptionCount] = {
     {OptionMoveOverhead, "Move Overhead", "1000", "spin", "min 0 max 5000"},
     {OptionClearHash, "Clear Hash", "", "button", ""},
     {OptionUciAnalyseMode, "UCI_AnalyseMode", "false", "check", ""},
+    {OptionUciChess960, "UCI_Chess960", "false", "check", ""},
 };
 
 // Each row sits at the index its identifier names.

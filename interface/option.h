@@ -59,6 +59,7 @@ enum option_id_t : int {
   OptionMoveOverhead,
   OptionClearHash,
   OptionUciAnalyseMode,
+  OptionUciChess960,
   OptionCount
 };
 

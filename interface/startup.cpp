@@ -2,7 +2,6 @@
 
 #include "eval/eval.h"
 #include "interface/settings.h"
-#include "movegen/move_do.h"
 #include "position/attack.h"
 #include "position/hash.h"
 #include "position/piece.h"
@@ -18,7 +17,6 @@ void startup_tables_init() {
   value_init();
   vector_init();
   attack_init();
-  move_do_init();
   random_init();
   hash_init();
 }

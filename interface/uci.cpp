@@ -83,7 +83,7 @@ static void play_moves(board_t *board, const char *text) {
     int move = NoMove;
     if (length == 4 || length == 5) {
       std::memcpy(token, text, size_t(length));
-      move = move_from_string(token, board);
+      move = move_from_uci(token, board, option_bool(OptionUciChess960));
     }
     list_t legal;
     gen_legal_moves(&legal, board);
@@ -112,7 +112,7 @@ static void run_perft(int64_t depth) {
   const uint64_t total = perft_divide(board, capped, &moves, counts);
   for (int i = 0; i < moves.count; i++) {
     char text[6];
-    move_to_string(moves.moves[i], text, sizeof text);
+    move_to_uci(moves.moves[i], board, option_bool(OptionUciChess960), text, sizeof text);
     send("%s: %" PRIu64, text, counts[i]);
   }
   send("%s", "");
@@ -134,7 +134,7 @@ static void command_position(char line[]) {
     fen += 4;
     if (moves != nullptr) moves[-1] = '\0';  // the FEN text ends before the move list
   }
-  board_from_fen(game_board(), fen != nullptr ? fen : StartFen);
+  board_from_fen(game_board(), fen != nullptr ? fen : StartFen, option_bool(OptionUciChess960));
   if (moves != nullptr) play_moves(game_board(), moves + 6);
 }
 
@@ -199,7 +199,7 @@ static void command_display(char[]) {
     send("%s", row);
   }
   char fen[92];
-  board_to_fen(board, fen, sizeof fen);
+  board_to_fen(board, fen, sizeof fen, option_bool(OptionUciChess960));
   send("Fen: %s", fen);
   send("Key: %016" PRIX64, board->position_key);
 }

@@ -1,5 +1,6 @@
 #include "movegen/move_do.h"
 
+#include "position/castle.h"
 #include "position/hash.h"
 #include "position/move.h"
 #include "position/piece.h"
@@ -7,9 +8,6 @@
 #include "position/rank_bits.h"
 #include "position/square.h"
 #include "position/value.h"
-
-// Castling rights that survive a move from or to each square.
-static int CastleKeep[256];
 
 // The list (pawn or piece) of a man's colour, with its count.
 static int *man_list(board_t *board, int piece, int **count) {
@@ -120,26 +118,33 @@ static void shift_piece(board_t *board, int from, int to, int piece, bool update
   }
 }
 
-// The rook's journey of a castling move, chosen by the king's destination.
-static void castle_rook_squares(int king_to, int *rook_from, int *rook_to) {
-  const int rank = king_to & ~15;
-  if ((king_to & 15) == 6) {  // c-file: long castling
-    *rook_from = rank + 4;
-    *rook_to = rank + 7;
-  } else {  // g-file: short castling
-    *rook_from = rank + 11;
-    *rook_to = rank + 9;
-  }
-}
+// Moves king and rook of a castling move at once, each keeping its list position: either may
+// land on the other's square, or stay where it stands. Rare, so kept out of the hot path.
+[[gnu::cold]] static void castle_shift(board_t *board, int king_from, int king_to, int rook_from,
+                                       int rook_to, int me, bool update) {
+  const int king = KingBit | colour_bit(me);
+  const int rook = RookBit | colour_bit(me);
+  const int king_pos = board->list_index[king_from];
+  const int rook_pos = board->list_index[rook_from];
+  board->cells[king_from] = CellEmpty;
+  board->cells[rook_from] = CellEmpty;
+  board->list_index[king_from] = -1;
+  board->list_index[rook_from] = -1;
+  board->cells[king_to] = king;
+  board->cells[rook_to] = rook;
+  board->list_index[king_to] = king_pos;
+  board->list_index[rook_to] = rook_pos;
+  board->piece_list[me][king_pos] = king_to;
+  board->piece_list[me][rook_pos] = rook_to;
 
-void move_do_init() {
-  for (int &keep : CastleKeep) keep = 15;
-  CastleKeep[72] &= ~(CastleWhiteShort | CastleWhiteLong);   // e1
-  CastleKeep[75] &= ~CastleWhiteShort;                       // h1
-  CastleKeep[68] &= ~CastleWhiteLong;                        // a1
-  CastleKeep[184] &= ~(CastleBlackShort | CastleBlackLong);  // e8
-  CastleKeep[187] &= ~CastleBlackShort;                      // h8
-  CastleKeep[180] &= ~CastleBlackLong;                       // a8
+  if (update) {
+    add_pst(board, PieceTo12[king], king_from, -1);
+    add_pst(board, PieceTo12[king], king_to, +1);
+    add_pst(board, PieceTo12[rook], rook_from, -1);
+    add_pst(board, PieceTo12[rook], rook_to, +1);
+    board->position_key ^= hash_piece_key(king, king_from) ^ hash_piece_key(king, king_to) ^
+                           hash_piece_key(rook, rook_from) ^ hash_piece_key(rook, rook_to);
+  }
 }
 
 static void save_state(const board_t *board, undo_t *undo) {
@@ -187,7 +192,7 @@ void move_do(board_t *board, int move, undo_t *undo) {
   board->side_to_move = opp;
   board->position_key ^= Random64[TurnKeyIndex];
 
-  const int rights = board->castle_flags & CastleKeep[from] & CastleKeep[to];
+  const int rights = board->castle_flags & board->castle_keep[from] & board->castle_keep[to];
   board->position_key ^= Castle64[board->castle_flags ^ rights];
   board->castle_flags = rights;
 
@@ -205,6 +210,12 @@ void move_do(board_t *board, int move, undo_t *undo) {
   board->last_capture_square = NoSquare;
 
   const int kind = move & MoveKindMask;
+  if (kind == MoveKindCastle) {
+    const castle_path_t &path = board->castle_path[castle_index_of(me, to)];
+    castle_shift(board, from, to, path.rook_from, path.rook_to, me, true);
+    return;
+  }
+
   const int taken_square = kind == MoveKindEnPassant ? to ^ 16 : to;
   const int taken = board->cells[taken_square];
   if (taken != CellEmpty) {
@@ -225,12 +236,6 @@ void move_do(board_t *board, int move, undo_t *undo) {
   } else {
     shift_piece(board, from, to, piece, true);
   }
-
-  if (kind == MoveKindCastle) {
-    int rook_from, rook_to;
-    castle_rook_squares(to, &rook_from, &rook_to);
-    shift_piece(board, rook_from, rook_to, RookBit + me + 1, true);
-  }
 }
 
 void move_undo(board_t *board, int move, const undo_t *undo) {
@@ -244,10 +249,8 @@ void move_undo(board_t *board, int move, const undo_t *undo) {
     lift_piece(board, to, piece, false);
     place_piece(board, from, PawnMake[me], undo->promoted_pawn_index, false);
   } else if (kind == MoveKindCastle) {
-    int rook_from, rook_to;
-    castle_rook_squares(to, &rook_from, &rook_to);
-    shift_piece(board, rook_to, rook_from, RookBit + me + 1, false);
-    shift_piece(board, to, from, piece, false);
+    const castle_path_t &path = board->castle_path[castle_index_of(me, to)];
+    castle_shift(board, to, from, path.rook_to, path.rook_from, me, false);
   } else {
     shift_piece(board, to, from, piece, false);
   }

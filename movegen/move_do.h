@@ -24,9 +24,6 @@ struct undo_t {
   uint64_t saved_material_mix_key;
 };
 
-// Builds the castling-rights table; once at start-up.
-void move_do_init();
-
 // Plays a pseudo-legal move of the side to move, keeping every board field,
 // sum and key in step and pushing the old key on the key stack.
 void move_do(board_t *board, int move, undo_t *undo);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "movegen/repetition.h"
+#include "position/board.h"
 #include "position/fen.h"
 #include "position/hash.h"
 #include "position/move.h"
@@ -126,6 +129,66 @@ TEST(MoveDo, CastlingRightsFollowKingsAndRooks) {
   EXPECT_EQ(board.cells[68 + 3], WhiteRook);  // d1
   EXPECT_EQ(board.cells[68], CellEmpty);      // a1
   EXPECT_EQ(board.reversible_plies, 4);
+}
+
+TEST(MoveDo, Chess960CastlingPutsKingAndRookOnTheirFilesAndTakesBack) {
+  const struct {
+    const char *fen;
+    const char *move;  // the king takes its own rook
+    int king, rook;    // their squares afterwards
+    const char *after;
+  } cases[] = {
+      {"4k3/8/8/8/8/8/8/2RK4 w C - 0 1", "d1c1", C1, D1, "4k3/8/8/8/8/8/8/2KR4 b - - 1 1"},
+      {"4k3/8/8/8/8/8/8/5KR1 w G - 0 1", "f1g1", G1, F1, "4k3/8/8/8/8/8/8/5RK1 b - - 1 1"},
+      {"4k3/8/8/8/8/8/8/6KR w H - 0 1", "g1h1", G1, F1, "4k3/8/8/8/8/8/8/5RK1 b - - 1 1"},
+      {"4k3/8/8/8/8/8/8/1K4R1 w G - 0 1", "b1g1", G1, F1, "4k3/8/8/8/8/8/8/5RK1 b - - 1 1"},
+      {"r2rk2r/8/8/8/8/8/8/RR2K1RR b KBkd - 0 1", "e8d8", C8, D8,
+       "r1kr3r/8/8/8/8/8/8/RR2K1RR w KB - 1 1"},
+  };
+  for (const auto &c : cases) {
+    board_t board = board_of(c.fen);
+    const board_t before = board;
+    const int move = move_from_uci(c.move, &board, true);
+    ASSERT_TRUE(move_is_castle(move)) << c.fen;
+    undo_t undo;
+    move_do(&board, move, &undo);
+    const int colour = board.side_to_move ^ 1;
+    EXPECT_EQ(board_king(&board, colour), c.king) << c.fen;
+    EXPECT_EQ(board.cells[c.rook], RookBit | colour_bit(colour)) << c.fen;
+    char fen[92];
+    ASSERT_TRUE(board_to_fen(&board, fen, sizeof fen));
+    EXPECT_STREQ(fen, c.after);
+    const board_t expected = board_of(c.after);
+    EXPECT_EQ(board.position_key, expected.position_key) << c.fen;
+    EXPECT_EQ(board.pst_opening, expected.pst_opening) << c.fen;
+    move_undo(&board, move, &undo);
+    EXPECT_EQ(std::memcmp(&board, &before, offsetof(board_t, key_stack)), 0) << c.fen;
+  }
+}
+
+TEST(MoveDo, Chess960RightsFollowTheirOwnRooks) {
+  const struct {
+    const char *fen;
+    const char *move;
+    int rights;
+  } cases[] = {
+      // Only the rooks the rights name matter (b1 for the long side, h1 for the short).
+      {"r2rk2r/8/8/8/8/8/8/RR2K1RR w KBkd - 0 1", "a1a2", 15},
+      {"r2rk2r/8/8/8/8/8/8/RR2K1RR w KBkd - 0 1", "b1b2", 13},
+      {"r2rk2r/8/8/8/8/8/8/RR2K1RR w KBkd - 0 1", "g1g2", 15},
+      {"r2rk2r/8/8/8/8/8/8/RR2K1RR w KBkd - 0 1", "h1h2", 14},
+      {"r2rk2r/8/8/8/8/8/8/RR2K1RR b KBkd - 0 1", "d8d1", 3 | CastleBlackShort},
+      // Capturing the castling rook takes its right away.
+      {"1r5k/8/8/8/8/8/8/1RK3R1 b GB - 0 1", "b8b1", CastleWhiteShort},
+      {"qbbnrnkr/pppppppp/8/8/8/8/PPPPP1PP/QBBNRNKR w HEhe - 0 1", "g1f2", 12},
+  };
+  for (const auto &c : cases) {
+    board_t board = board_of(c.fen);
+    undo_t undo;
+    move_do(&board, move_of(c.move, board), &undo);
+    EXPECT_EQ(board.castle_flags, c.rights) << c.fen << " " << c.move;
+    EXPECT_EQ(board.position_key, hash_key(&board)) << c.fen << " " << c.move;
+  }
 }
 
 TEST(MoveDo, PromotedPieceJoinsItsListAfterEqualOrBetterPieces) {

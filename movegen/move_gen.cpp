@@ -139,30 +139,19 @@ static void gen_en_passant(list_t *list, const board_t *board) {
   }
 }
 
-struct castle_rule_t {
-  int right;
-  int king_from;
-  int king_to;
-  int empty[3];  // squares between king and rook, 0-terminated
-  int passed;    // the square the king crosses; must not be attacked
-};
-
-static constexpr castle_rule_t Castlings[4] = {
-    {CastleWhiteShort, 72, 74, {73, 74, 0}, 73},
-    {CastleWhiteLong, 72, 70, {71, 70, 69}, 71},
-    {CastleBlackShort, 184, 186, {185, 186, 0}, 185},
-    {CastleBlackLong, 184, 182, {183, 182, 181}, 183},
-};
-
 void gen_castlings(list_t *list, const board_t *board) {
   const int me = board->side_to_move;
-  for (int i = 2 * me; i < 2 * me + 2; i++) {
-    const castle_rule_t &c = Castlings[i];
-    if ((board->castle_flags & c.right) == 0) continue;
-    bool clear = true;
-    for (const int s : c.empty) clear = clear && (s == 0 || board->cells[s] == CellEmpty);
-    if (!clear || is_attacked(board, c.passed, me ^ 1)) continue;
-    list_add(list, origin_of(c.king_from) | SquareTo64[c.king_to] | MoveKindCastle);
+  for (int index = 2 * me; index < 2 * me + 2; index++) {
+    if ((board->castle_flags & (1 << index)) == 0) continue;
+    const castle_path_t &path = board->castle_path[index];
+    const uint8_t *square = path.empty;
+    while (*square != 0 && board->cells[*square] == CellEmpty) square++;
+    if (*square != 0) continue;
+    for (square = path.passed; *square != 0; square++) {
+      if (is_attacked(board, *square, me ^ 1)) break;
+    }
+    if (*square != 0) continue;
+    list_add(list, origin_of(path.king_from) | SquareTo64[path.king_to] | MoveKindCastle);
   }
 }
 

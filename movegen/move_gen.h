@@ -25,7 +25,8 @@ void add_pawn_move(list_t *list, int from, int to);
 // Appends the four promotions of move: queen, knight, rook, bishop.
 void add_promote(list_t *list, int move);
 
-// Appends (without clearing the list) the castling moves of the side to move:
-// right held, squares up to the rook empty, passed square not attacked. The
-// king's destination is left to the legality test.
+// Appends (without clearing the list) the castling moves of the side to move,
+// short before long: right held, every square king or rook crosses or reaches
+// empty but their own, the squares the king passes not attacked. The king's
+// destination and a rook shielding the king are left to the legality test.
 void gen_castlings(list_t *list, const board_t *board);

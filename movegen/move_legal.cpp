@@ -5,6 +5,7 @@
 #include "movegen/move_do.h"
 #include "movegen/move_gen.h"
 #include "position/attack.h"
+#include "position/castle.h"
 #include "position/move.h"
 #include "position/piece.h"
 #include "position/square.h"
@@ -158,7 +159,13 @@ bool pseudo_is_legal(int move, board_t *board) {
   const int from = move_from(move);
   const int to = move_to(move);
 
-  if ((move & MoveKindMask) == MoveKindEnPassant) return king_safe_after(move, board);
+  // En passant and castling, the two kinds with the castling bit, are rare: one test for both.
+  if ((move & MoveKindCastle) != 0) {
+    if ((move & MoveKindMask) == MoveKindEnPassant) return king_safe_after(move, board);
+    // A castling rook that shields its king along the first rank would uncover it.
+    if (is_attacked(board, to, me ^ 1)) return false;
+    return !is_pinned(board, board->castle_path[castle_index_of(me, to)].rook_from, me);
+  }
   if ((board->cells[from] & KingBit) != 0) return !is_attacked(board, to, me ^ 1);
   if (!is_pinned(board, from, me)) return true;
   // A pinned man may only move along the line through its king.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "movegen/move_gen.h"
+#include "position/move.h"
 #include "tests/support/move_text.h"
 
 namespace {
@@ -172,6 +173,47 @@ TEST(Legality, PseudoTestsRefuseWhatNoGeneratorMakes) {
     EXPECT_EQ(move_is_pseudo(c.move, &board), c.pseudo) << c.fen << " " << c.move;
     EXPECT_EQ(quiet_is_pseudo(c.move, &board), c.quiet) << c.fen << " " << c.move;
   }
+}
+
+// The legal castling moves of a position, in Chess960 text (the king takes its rook).
+Texts legal_castlings(const char fen[]) {
+  board_t board = board_of(fen);
+  list_t list;
+  gen_legal_moves(&list, &board);
+  Texts texts;
+  for (int i = 0; i < list.count; i++) {
+    if (!move_is_castle(list.moves[i])) continue;
+    char text[6];
+    move_to_uci(list.moves[i], &board, true, text, sizeof text);
+    texts.emplace_back(text);
+  }
+  return texts;
+}
+
+TEST(Castling, Chess960NeedsClearPathsSafeKingSquaresAndAnUnpinnedRook) {
+  const struct {
+    const char *fen;
+    Texts castlings;  // short before long
+  } cases[] = {
+      {"4k3/8/8/8/8/8/8/R3K2R w HA - 0 1", {"e1h1", "e1a1"}},
+      // King and rook swap squares; the king stays; the king crosses to g1.
+      {"4k3/8/8/8/8/8/8/2RK4 w C - 0 1", {"d1c1"}},
+      {"4k3/8/8/8/8/8/8/6KR w H - 0 1", {"g1h1"}},
+      {"4k3/8/8/8/8/8/8/1K4R1 w G - 0 1", {"b1g1"}},
+      // A man on a square the rook crosses, or on the king's destination.
+      {"4k3/8/8/8/8/8/8/1K2N1R1 w G - 0 1", {}},
+      {"4k3/8/8/8/8/8/8/RKN5 w A - 0 1", {}},
+      // An attacked square the king passes, its destination attacked, or only the rook's.
+      {"4k3/8/8/8/8/8/4r3/1K4R1 w G - 0 1", {}},
+      {"4k3/8/8/8/8/8/6r1/1K4R1 w G - 0 1", {}},
+      {"4k3/8/8/8/8/8/3r4/RK6 w A - 0 1", {"b1a1"}},
+      // The rook on b1 shields its king from the rook on a1: castling would uncover it.
+      {"4k3/8/8/8/8/8/8/rRK5 w B - 0 1", {}},
+      {"4k3/8/8/8/8/8/8/1RK4q w B - 0 1", {}},
+      // In check, no castling at all.
+      {"4k3/8/8/8/8/8/8/RK4rR w HA - 0 1", {}},
+  };
+  for (const auto &c : cases) EXPECT_EQ(legal_castlings(c.fen), c.castlings) << c.fen;
 }
 
 }  // namespace

@@ -142,6 +142,10 @@ void check_generators(board_t *board, const attack_t &attack) {
   EXPECT_EQ(sorted_moves(legal), expected);
   for (int i = 0; i < legal.count; i++) {
     EXPECT_EQ(move_is_check(legal.moves[i], board), gives_check_after(board, legal.moves[i]));
+    // Chess960 text (castling as the king taking its rook) reads back to the same move.
+    char text[6];
+    ASSERT_TRUE(move_to_uci(legal.moves[i], board, true, text, sizeof text));
+    EXPECT_EQ(move_from_uci(text, board, true), legal.moves[i]) << text;
   }
   if (attack.checker_count > 0) {
     EXPECT_EQ(legal_evasion_exist(board, &attack), legal.count > 0);
@@ -257,6 +261,17 @@ TEST_F(MoveWalkTest, EveryNodeAgreesWithRebuildAndBruteForce) {
       walk(depth, 0);
       if (HasFailure()) return;
     }
+  }
+}
+
+// The same over the Chess960 table: the small trees three plies deep, the others two.
+TEST_F(MoveWalkTest, EveryChess960NodeAgreesWithRebuildAndBruteForce) {
+  const uint64_t budget = perft_under_sanitizer() ? 0 : 12000;
+  for (const auto &c : perft_cases("perft960.epd")) {
+    SCOPED_TRACE(c.fen);
+    board_from_fen(&board, c.fen.c_str(), true);
+    walk(c.counts.size() >= 3 && c.counts[2] <= budget ? 3 : 2, 0);
+    if (HasFailure()) return;
   }
 }
 

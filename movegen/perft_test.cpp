@@ -41,6 +41,20 @@ TEST_F(PerftTest, EnPassantAgainstACheckMatchesReferenceCounts) {
   }
 }
 
+// Chess960 start positions, positions made for each castling rule and positions of random
+// games, counted by Stockfish in its Chess960 mode; scripts/perft960 compares many more.
+TEST_F(PerftTest, Chess960MatchesReferenceCountsOfEveryPosition) {
+  const uint64_t budget = perft_under_sanitizer() ? 200000 : 3000000;
+  const auto cases = perft_cases("perft960.epd");
+  ASSERT_EQ(cases.size(), 38u);
+  for (const auto &c : cases) {
+    board_from_fen(&board, c.fen.c_str(), true);
+    for (size_t d = 0; d < c.counts.size() && c.counts[d] <= budget; d++) {
+      EXPECT_EQ(perft(&board, static_cast<int>(d + 1)), c.counts[d]) << c.fen << " depth " << d + 1;
+    }
+  }
+}
+
 TEST_F(PerftTest, DISABLED_PerftMatchesEveryReferenceCount) {
   for (const auto &c : perft_cases()) {
     board_from_fen(&board, c.fen.c_str());

@@ -107,7 +107,8 @@ int see_move(int move, const board_t *board) {
   lists[1].count = 0;
   see_reveal(lists, board, from, to);
 
-  int gain = ValuePiece[board->cells[to]];
+  // A Chess960 castling move may go to its own rook's square: it takes nothing.
+  int gain = kind == MoveKindCastle ? 0 : ValuePiece[board->cells[to]];
   if (kind == MoveKindPromote) gain += value - PawnValue;
   if (kind == MoveKindEnPassant) {
     see_reveal(lists, board, to ^ 16, to);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "position/castle.h"
 #include "position/hash.h"
 #include "position/psq_table.h"
 #include "position/rank_bits.h"
@@ -14,6 +15,10 @@ void board_clear(board_t *board) {
   for (const int sq : SquareFrom64) board->cells[sq] = CellEmpty;
   board->side_to_move = BlackSide;
   board->castle_flags = 0;
+  board->castle_rook[castle_index(WhiteSide, false)] = H1;
+  board->castle_rook[castle_index(WhiteSide, true)] = A1;
+  board->castle_rook[castle_index(BlackSide, false)] = H8;
+  board->castle_rook[castle_index(BlackSide, true)] = A8;
   board->ep_target = NoSquare;
   board->reversible_plies = 0;
 }
@@ -93,6 +98,7 @@ void board_init_list(board_t *board) {
     init_pawns(board, colour);
   }
 
+  castle_init(board);
   board->last_capture_square = NoSquare;
   board->pst_opening = board_opening(board);
   board->pst_endgame = board_endgame(board);

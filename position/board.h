@@ -11,7 +11,9 @@
 // - the side not to move is not in check, and the side to move has at most two checkers (both
 //   checked when a position is read from FEN);
 // - counts, pawn file bits, material and piece-square sums and the three keys agree with the
-//   cells and the state fields.
+//   cells and the state fields;
+// - for each castling right held, the king stands on its castle_path king_from and the rook on
+//   its rook_from, both on the colour's first rank, the rook on the right's side of the king.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +27,20 @@ constexpr int CastleWhiteShort = 1;
 constexpr int CastleWhiteLong = 2;
 constexpr int CastleBlackShort = 4;
 constexpr int CastleBlackLong = 8;
+constexpr int CastleRightNb = 4;  // a right's bit number: 2 * colour, plus 1 for the long side
 
 // Largest halfmove number read from FEN: every value above 100 already means "draw now", and
 // the bound keeps the key history far from full.
 constexpr int FenHalfmoveMax = 1000;
+
+// The squares of one castling move, fixed when the position is set up. In Chess960 the king
+// and the rook start on any files of the first rank; they always end on g and f (short) or c
+// and d (long), and either may already stand on its destination.
+struct castle_path_t {
+  uint8_t king_from, king_to, rook_from, rook_to;
+  uint8_t empty[8];   // 0-terminated: the squares king and rook cross or reach, bar their own
+  uint8_t passed[8];  // 0-terminated: the squares strictly between king_from and king_to
+};
 
 struct board_t {
   int material_sum[ColourNb];  // pawns and pieces, king excluded, by ValuePiece
@@ -52,7 +64,12 @@ struct board_t {
   uint64_t position_key;
   uint64_t pawn_structure_key;
   uint64_t material_mix_key;
-  uint64_t key_stack[KeyStackSize];  // earlier position keys, oldest first
+  int castle_rook[CastleRightNb];  // rook square of each right, by bit number (set-up state)
+  // Derived from the rights, castle_rook and the kings when the board is built
+  // (position/castle.h); the moves never change them.
+  castle_path_t castle_path[CastleRightNb];  // zero for a right not held at set-up
+  uint8_t castle_keep[256];                  // rights surviving a move from or to each square
+  uint64_t key_stack[KeyStackSize];          // earlier position keys, oldest first
 };
 
 inline bool board_is_ok(const board_t *board) { return board != nullptr; }
@@ -61,8 +78,9 @@ inline int board_king(const board_t *board, int colour) { return board->piece_li
 void board_clear(board_t *board);
 void board_copy(board_t *dst, const board_t *src);
 // Rebuilds every derived field from the cells and state fields. A position whose men break the
-// invariants above (kings, counts, pawns on the last ranks) is fatal; the checks that need attack
-// queries are the FEN reader's (position/fen.h).
+// invariants above (kings, counts, pawns on the last ranks) is fatal; a castling right whose
+// king or rook is not in place is dropped; the checks that need attack queries are the FEN
+// reader's (position/fen.h).
 void board_init_list(board_t *board);
 
 int board_opening(const board_t *board);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "position/attack.h"
 #include "position/board.h"
+#include "position/castle.h"
 #include "position/fen.h"
 #include "position/hash.h"
 #include "position/value.h"
@@ -112,6 +115,110 @@ TEST_F(BoardTest, CastlingLetterNeedsKingAndRookAtHome) {
   for (const auto &c : cases) {
     board_from_fen(&board, c.fen);
     EXPECT_EQ(board.castle_flags, c.flags) << c.fen;
+  }
+}
+
+// The rook squares of the rights held, White short, White long, Black short, Black long;
+// NoSquare for a right not held.
+std::vector<int> castle_rooks(const board_t &board) {
+  std::vector<int> rooks;
+  for (int index = 0; index < CastleRightNb; index++) {
+    const bool held = (board.castle_flags & (1 << index)) != 0;
+    rooks.push_back(held ? board.castle_path[index].rook_from : NoSquare);
+  }
+  return rooks;
+}
+
+TEST_F(BoardTest, CastlingFieldNamesRooksByLetterOrFile) {
+  constexpr int No = NoSquare;
+  const struct {
+    const char *fen;
+    bool chess960;
+    std::vector<int> rooks;
+  } cases[] = {
+      // Shredder-FEN in either mode; KQkq only in Chess960 mode when the king is off the e-file.
+      {"qbbnrnkr/pppppppp/8/8/8/8/PPPPPPPP/QBBNRNKR w HEhe - 0 1", false, {H1, E1, H8, E8}},
+      {"qbbnrnkr/pppppppp/8/8/8/8/PPPPPPPP/QBBNRNKR w HEhe - 0 1", true, {H1, E1, H8, E8}},
+      {"qbbnrnkr/pppppppp/8/8/8/8/PPPPPPPP/QBBNRNKR w KQkq - 0 1", true, {H1, E1, H8, E8}},
+      {"qbbnrnkr/pppppppp/8/8/8/8/PPPPPPPP/QBBNRNKR w KQkq - 0 1", false, {No, No, No, No}},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1", false, {H1, A1, H8, A8}},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w ahAH - 0 1", false, {H1, A1, H8, A8}},
+      // KQkq is the outermost rook, a file letter (X-FEN) an inner one.
+      {"r2rk2r/8/8/8/8/8/8/RR2K1RR w KQkq - 0 1", true, {H1, A1, H8, A8}},
+      {"r2rk2r/8/8/8/8/8/8/RR2K1RR w GBkd - 0 1", false, {G1, B1, H8, D8}},
+      {"r2rk2r/8/8/8/8/8/8/RR2K1RR w KBkd - 0 1", false, {H1, B1, H8, D8}},
+      // A side already granted keeps its first rook.
+      {"4k3/8/8/8/8/8/8/RR2K1RR w GHBA - 0 1", false, {G1, B1, No, No}},
+      // No rook of that colour on the file, the king's own file, a king off its first rank.
+      {"4k3/8/8/8/8/8/8/R3K2R w CFh - 0 1", false, {No, No, No, No}},
+      {"4k3/8/8/8/8/8/8/R3K2R w EeH - 0 1", false, {H1, No, No, No}},
+      {"4k3/8/8/8/8/8/4K3/R6R w HAKQ - 0 1", true, {No, No, No, No}},
+      {"8/8/8/8/8/4k3/8/R1r1K2R w c - 0 1", false, {No, No, No, No}},
+      // Kings at the edge castle toward the only side they have.
+      {"k6r/8/8/8/8/8/P7/RK6 w Ahb - 0 1", true, {No, A1, H8, No}},
+  };
+  for (const auto &c : cases) {
+    board_from_fen(&board, c.fen, c.chess960);
+    EXPECT_EQ(castle_rooks(board), c.rooks) << c.fen << (c.chess960 ? " (Chess960)" : "");
+    EXPECT_TRUE(board_is_consistent(board)) << c.fen;
+  }
+}
+
+// The third field of the board's FEN text.
+std::string castling_field(const board_t &board, bool shredder) {
+  char text[92];
+  EXPECT_TRUE(board_to_fen(&board, text, sizeof text, shredder));
+  std::istringstream fields(text);
+  std::string placement, side, rights;
+  fields >> placement >> side >> rights;
+  return rights;
+}
+
+TEST_F(BoardTest, FenWriterGivesKqkqForStandardRightsAndFilesOtherwise) {
+  const struct {
+    const char *fen;
+    const char *rights;    // board_to_fen
+    const char *shredder;  // board_to_fen in Shredder-FEN
+  } cases[] = {
+      {StartFen, "KQkq", "HAha"},
+      {"qbbnrnkr/pppppppp/8/8/8/8/PPPPPPPP/QBBNRNKR w HEhe - 0 1", "HEhe", "HEhe"},
+      {"r2rk2r/8/8/8/8/8/8/RR2K1RR w GBkd - 0 1", "GBkd", "GBhd"},
+      {"r3k3/8/8/8/8/8/8/R3K2R w Kq - 0 1", "Kq", "Ha"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "-", "-"},
+  };
+  for (const auto &c : cases) {
+    board_from_fen(&board, c.fen);
+    EXPECT_EQ(castling_field(board, false), c.rights) << c.fen;
+    EXPECT_EQ(castling_field(board, true), c.shredder) << c.fen;
+    // Both forms read back to the same rights with the same rooks, in either mode.
+    for (const bool chess960 : {false, true}) {
+      for (const bool shredder : {false, true}) {
+        char text[92];
+        ASSERT_TRUE(board_to_fen(&board, text, sizeof text, shredder));
+        board_t again{};
+        board_from_fen(&again, text, chess960);
+        EXPECT_EQ(castle_rooks(again), castle_rooks(board)) << text;
+        EXPECT_EQ(again.position_key, board.position_key) << text;
+      }
+    }
+  }
+}
+
+TEST_F(BoardTest, Chess960PredicateNeedsARightOffTheStandardSquares) {
+  const struct {
+    const char *fen;
+    bool chess960;
+  } cases[] = {
+      {StartFen, false},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1", false},
+      {"qbbnrnkr/pppppppp/8/8/8/8/PPPPPPPP/QBBNRNKR w HEhe - 0 1", true},
+      {"qbbnrnkr/pppppppp/8/8/8/8/PPPPPPPP/QBBNRNKR w - - 0 1", false},
+      {"r2rk2r/8/8/8/8/8/8/RR2K1RR w Kd - 0 1", true},
+      {"r2rk2r/8/8/8/8/8/8/RR2K1RR w Kq - 0 1", false},
+  };
+  for (const auto &c : cases) {
+    board_from_fen(&board, c.fen);
+    EXPECT_EQ(board_is_chess960(&board), c.chess960) << c.fen;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "position/attack.h"
+#include "position/castle.h"
 #include "util/util.h"
 
 const char *const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
@@ -37,17 +38,70 @@ static int read_placement(board_t *board, const char fen[]) {
   return pos;
 }
 
-// A castling letter grants its right only when king and rook stand at home.
-static void grant_castle(board_t *board, int flag, int king_sq, int rook_sq, int king, int rook) {
-  if (board->cells[king_sq] == king && board->cells[rook_sq] == rook) board->castle_flags |= flag;
+// The file of colour's king on its first rank, or -1.
+static int home_king_file(const board_t *board, int colour) {
+  const int rank = castle_rank(colour);
+  for (int file = FileA; file <= FileH; file++) {
+    if (board->cells[square_make(file, rank)] == (KingBit | colour_bit(colour))) return file;
+  }
+  return -1;
 }
 
-static int read_castling(board_t *board, const char fen[], int pos) {
+// Grants the right of colour on the side of the king where rook_file lies when a rook of
+// that colour stands there on the first rank; a side already granted keeps its first rook.
+static void grant_castle(board_t *board, int colour, int rook_file) {
+  const int king_file = home_king_file(board, colour);
+  const int rook = square_make(rook_file, castle_rank(colour));
+  if (king_file < 0 || rook_file == king_file) return;
+  if (board->cells[rook] != (RookBit | colour_bit(colour))) return;
+  const int index = castle_index(colour, rook_file < king_file);
+  if ((board->castle_flags & (1 << index)) != 0) return;
+  board->castle_flags |= 1 << index;
+  board->castle_rook[index] = rook;
+}
+
+// The file K, Q, k or q names: in standard chess the corner beside a king on the e-file, in
+// Chess960 the outermost rook on that side of the king. -1 when there is none.
+static int letter_rook_file(const board_t *board, int colour, bool long_side, bool chess960) {
+  const int king_file = home_king_file(board, colour);
+  if (king_file < 0) return -1;
+  const int rook = RookBit | colour_bit(colour);
+  const int rank = castle_rank(colour);
+  if (!chess960) {
+    const int corner = long_side ? FileA : FileH;
+    return king_file == FileE && board->cells[square_make(corner, rank)] == rook ? corner : -1;
+  }
+  const int step = long_side ? 1 : -1;
+  for (int file = long_side ? FileA : FileH; file != king_file; file += step) {
+    if (board->cells[square_make(file, rank)] == rook) return file;
+  }
+  return -1;
+}
+
+// The castling field: "-", or letters up to the next blank. K, Q, k and q come in that order,
+// each at most once; file letters (Shredder-FEN "HAha", X-FEN "Kb"), White upper case and
+// Black lower case, may come anywhere. A letter whose king or rook is missing grants nothing.
+static int read_castling(board_t *board, const char fen[], int pos, bool chess960) {
   if (fen[pos] == '-') return pos + 1;
-  if (fen[pos] == 'K') grant_castle(board, CastleWhiteShort, E1, H1, WhiteKing, WhiteRook), pos++;
-  if (fen[pos] == 'Q') grant_castle(board, CastleWhiteLong, E1, A1, WhiteKing, WhiteRook), pos++;
-  if (fen[pos] == 'k') grant_castle(board, CastleBlackShort, E8, H8, BlackKing, BlackRook), pos++;
-  if (fen[pos] == 'q') grant_castle(board, CastleBlackLong, E8, A8, BlackKing, BlackRook), pos++;
+  static constexpr char Letters[] = "KQkq";
+  int last_letter = -1;
+  for (; fen[pos] != ' ' && fen[pos] != '\0'; pos++) {
+    const char c = fen[pos];
+    if (c >= 'A' && c <= 'H') {
+      grant_castle(board, WhiteSide, file_from_char(c - 'A' + 'a'));
+      continue;
+    }
+    if (c >= 'a' && c <= 'h') {
+      grant_castle(board, BlackSide, file_from_char(c));
+      continue;
+    }
+    const char *letter = std::strchr(Letters, c);
+    if (letter == nullptr || letter - Letters <= last_letter) bad_fen(pos);
+    last_letter = static_cast<int>(letter - Letters);
+    const int colour = last_letter < 2 ? WhiteSide : BlackSide;
+    const int file = letter_rook_file(board, colour, (last_letter & 1) != 0, chess960);
+    if (file >= 0) grant_castle(board, colour, file);
+  }
   return pos;
 }
 
@@ -84,7 +138,7 @@ static int read_halfmove(const char fen[], int pos) {
   return value;
 }
 
-void board_from_fen(board_t *board, const char fen[]) {
+void board_from_fen(board_t *board, const char fen[], bool chess960) {
   board_clear(board);
   int pos = read_placement(board, fen);
 
@@ -99,7 +153,7 @@ void board_from_fen(board_t *board, const char fen[]) {
   expect_char(fen, pos, ' ');
   pos++;
 
-  pos = read_castling(board, fen, pos);
+  pos = read_castling(board, fen, pos, chess960);
   expect_char(fen, pos, ' ');
   pos++;
 
@@ -114,7 +168,29 @@ void board_from_fen(board_t *board, const char fen[]) {
   }
 }
 
-bool board_to_fen(const board_t *board, char fen[], int size) {
+// The castling letters: K, Q, k, q for a right of standard chess, else the rook's file
+// (always the file in Shredder-FEN).
+static int write_castling(const board_t *board, char text[], bool shredder) {
+  static constexpr char Letters[] = "KQkq";
+  static constexpr int StandardRook[CastleRightNb] = {H1, A1, H8, A8};
+  int pos = 0;
+  for (int index = 0; index < CastleRightNb; index++) {
+    if ((board->castle_flags & (1 << index)) == 0) continue;
+    const castle_path_t &path = board->castle_path[index];
+    const bool standard =
+        path.rook_from == StandardRook[index] && square_file(path.king_from) == FileE;
+    if (standard && !shredder) {
+      text[pos++] = Letters[index];
+    } else {
+      const int file = file_to_char(square_file(path.rook_from));
+      text[pos++] = static_cast<char>(index < 2 ? file - 'a' + 'A' : file);
+    }
+  }
+  if (pos == 0) text[pos++] = '-';
+  return pos;
+}
+
+bool board_to_fen(const board_t *board, char fen[], int size, bool shredder) {
   if (size < 92) return false;
   char text[128];
   int pos = 0;
@@ -134,11 +210,7 @@ bool board_to_fen(const board_t *board, char fen[], int size) {
   }
   text[pos++] = board->side_to_move == WhiteSide ? 'w' : 'b';
   text[pos++] = ' ';
-  if (board->castle_flags == 0) text[pos++] = '-';
-  if ((board->castle_flags & CastleWhiteShort) != 0) text[pos++] = 'K';
-  if ((board->castle_flags & CastleWhiteLong) != 0) text[pos++] = 'Q';
-  if ((board->castle_flags & CastleBlackShort) != 0) text[pos++] = 'k';
-  if ((board->castle_flags & CastleBlackLong) != 0) text[pos++] = 'q';
+  pos += write_castling(board, &text[pos], shredder);
   text[pos++] = ' ';
   if (board->ep_target == NoSquare) {
     text[pos++] = '-';

@@ -1,5 +1,7 @@
 #include "position/move.h"
 
+#include "position/castle.h"
+
 bool move_to_string(int move, char text[], int size) {
   if (size <= 5) return false;
   if (move == NullMove) {
@@ -57,6 +59,45 @@ int move_from_string(const char text[], const board_t *board) {
     if (to == board->ep_target) move |= MoveKindEnPassant;
   } else if (piece_is_king(piece) && (to - from == 2 || to - from == -2)) {
     move |= MoveKindCastle;
+  } else if (piece_is_king(piece) && (square_file(to) == FileG || square_file(to) == FileC) &&
+             (to == from || board->cells[to] == (RookBit | (piece & 3)))) {
+    // Chess960: the king stays and only the rook moves, or the rook stands on the king's
+    // destination.
+    move |= MoveKindCastle;
   }
   return move;
+}
+
+// The right whose castling moves the king from king_from and the rook from rook_from, or -1.
+static int castle_right_of(const board_t *board, int king_from, int rook_from) {
+  const int colour = square_rank(king_from) == Rank1 ? WhiteSide : BlackSide;
+  for (int index = castle_index(colour, false); index <= castle_index(colour, true); index++) {
+    const castle_path_t &path = board->castle_path[index];
+    if (path.king_from == king_from && path.rook_from == rook_from) return index;
+  }
+  return -1;
+}
+
+bool move_to_uci(int move, const board_t *board, bool chess960, char text[], int size) {
+  if (!chess960 || !move_is_castle(move) || size <= 5) return move_to_string(move, text, size);
+  const int from = move_from(move);
+  const int colour = square_rank(from) == Rank1 ? WhiteSide : BlackSide;
+  const castle_path_t &path = board->castle_path[castle_index_of(colour, move_to(move))];
+  if (path.king_from != from) return move_to_string(move, text, size);
+  square_to_string(from, &text[0], 3);
+  square_to_string(path.rook_from, &text[2], 3);
+  return true;
+}
+
+int move_from_uci(const char text[], const board_t *board, bool chess960) {
+  const int move = move_from_string(text, board);
+  if (!chess960 || move == NoMove || move_is_promote(move)) return move;
+  const int from = move_from(move);
+  const int to = move_to(move);
+  const int king = board->cells[from];
+  if (!piece_is_king(king) || board->cells[to] != (RookBit | (king & 3))) return move;
+  // The king taking a rook that is not its castling rook is no castling, whatever the files.
+  const int index = castle_right_of(board, from, to);
+  if (index < 0) return move_make(from, to);
+  return move_make(from, board->castle_path[index].king_to) | MoveKindCastle;
 }

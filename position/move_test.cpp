@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "position/board.h"
@@ -126,6 +127,57 @@ TEST_F(MoveTest, MoveFromTextTakesKindFromBoard) {
   // A rook standing on e1 makes the same text a plain move.
   board_from_fen(&board, "4k3/4p3/8/8/8/8/8/K3R3 w - - 0 1");
   EXPECT_EQ(move_from_string("e1g1", &board), move_make(E1, G1));
+}
+
+TEST_F(MoveTest, CastlingTextInStandardAndChess960Form) {
+  const int castle = MoveKindCastle;
+  const struct {
+    const char *fen;
+    int move;
+    const char *standard;  // move_to_uci without chess960, as move_to_string writes
+    const char *chess960;  // with chess960: the king takes its own rook
+  } cases[] = {
+      {StartFen, move_make_flags(E1, G1, castle), "e1g1", "e1h1"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", move_make_flags(E8, C8, castle), "e8c8", "e8a8"},
+      // The king stays on g1; the rook comes from h1.
+      {"qbbnrnkr/pppppppp/8/8/8/8/PPPPPPPP/QBBNR1KR w HEhe - 0 1", move_make_flags(G1, G1, castle),
+       "g1g1", "g1h1"},
+      // The rook stands on the king's destination, or beside the king.
+      {"4k3/8/8/8/8/8/8/2RK4 w C - 0 1", move_make_flags(D1, C1, castle), "d1c1", "d1c1"},
+      {"1r4kr/8/8/8/8/8/8/1RK3R1 b GBhb - 0 1", move_make_flags(G8, G8, castle), "g8g8", "g8h8"},
+      {"1r5k/8/8/8/8/8/8/1RK3R1 w GB - 0 1", move_make_flags(C1, C1, castle), "c1c1", "c1b1"},
+      {"r2rk2r/8/8/8/8/8/8/RR2K1RR w KBkd - 0 1", move_make_flags(E1, C1, castle), "e1c1", "e1b1"},
+      {"r2rk2r/8/8/8/8/8/8/RR2K1RR b KBkd - 0 1", move_make_flags(E8, C8, castle), "e8c8", "e8d8"},
+      // Other moves read and write alike in both forms.
+      {StartFen, move_make(G1, F3), "g1f3", "g1f3"},
+  };
+  for (const auto &c : cases) {
+    board_from_fen(&board, c.fen);
+    char text[6];
+    ASSERT_TRUE(move_to_uci(c.move, &board, false, text, sizeof text));
+    EXPECT_STREQ(text, c.standard) << c.fen;
+    ASSERT_TRUE(move_to_uci(c.move, &board, true, text, sizeof text));
+    EXPECT_STREQ(text, c.chess960) << c.fen;
+    EXPECT_EQ(move_from_uci(c.standard, &board, false), c.move) << c.fen << " " << c.standard;
+    EXPECT_EQ(move_from_uci(c.chess960, &board, true), c.move) << c.fen << " " << c.chess960;
+    // A two-file king's move reads as castling in Chess960 mode too.
+    if (std::abs(square_file(move_to(c.move)) - square_file(move_from(c.move))) == 2) {
+      EXPECT_EQ(move_from_uci(c.standard, &board, true), c.move) << c.fen;
+    }
+  }
+  // The king taking a rook that is not its castling rook stays a plain (illegal) move, and so
+  // does the king taking its rook in standard mode.
+  board_from_fen(&board, "r2rk2r/8/8/8/8/8/8/RR2K1RR w KBkd - 0 1");
+  EXPECT_EQ(move_from_uci("e1g1", &board, true), move_make(E1, G1));
+  EXPECT_EQ(move_from_uci("e1a1", &board, true), move_make(E1, A1));
+  EXPECT_EQ(move_from_uci("e1h1", &board, false), move_make(E1, H1));
+  EXPECT_EQ(move_from_uci("e1h1", &board, true), move_make_flags(E1, G1, castle));
+  // Castling moves capture nothing, even onto their own rook.
+  board_from_fen(&board, "4k3/8/8/8/8/8/8/5KR1 w G - 0 1");
+  const int onto_rook = move_make_flags(F1, G1, castle);
+  EXPECT_FALSE(move_is_capture(onto_rook, &board));
+  EXPECT_FALSE(move_is_tactical(onto_rook, &board));
+  EXPECT_EQ(move_capture(onto_rook, &board), CellEmpty);
 }
 
 TEST_F(MoveTest, MovePredicates) {

@@ -27,12 +27,16 @@ void pv_cat(uint16_t dst[], const uint16_t src[], int move) {
 }
 
 bool pv_to_string(const uint16_t pv[], char text[], int size) {
+  return pv_to_uci(pv, nullptr, false, text, size);
+}
+
+bool pv_to_uci(const uint16_t pv[], const board_t *board, bool chess960, char text[], int size) {
   if (size < PvStringSize) return false;
   int length = 0;
   text[0] = '\0';
   for (int i = 0; i < PvSize && pv[i] != NoMove; i++) {
     char move_text[8];
-    move_to_string(pv[i], move_text, sizeof move_text);
+    move_to_uci(pv[i], board, chess960, move_text, sizeof move_text);
     const int blank = length > 0 ? 1 : 0;
     const int need = blank + static_cast<int>(std::strlen(move_text));
     if (length + need + 1 > size) break;

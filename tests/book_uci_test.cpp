@@ -12,6 +12,7 @@
 
 #include "tests/support/book_files.h"
 #include "tests/support/engine_process.h"
+#include "tests/support/move_text.h"
 
 namespace {
 
@@ -91,6 +92,20 @@ TEST(BookProtocol, InfinitePonderAndOwnBookOffSkipTheBook) {
   start(closed, {book_option(book), "setoption name OwnBook value false"});
   closed.send("setoption name OwnBook value true");
   EXPECT_TRUE(has_search_info(go(closed, "position startpos", "go depth 2")));
+}
+
+// The book's keys cover the castling rights, not which rook they castle with: a Chess960
+// position can share its key with a standard one, so the book is left out there.
+TEST(BookProtocol, Chess960CastlingPositionsSkipTheBook) {
+  const char *standard = "r2rk2r/pppppppp/8/8/8/8/PPPPPPPP/RR2K1RR w KQkq - 0 1";
+  const char *chess960 = "r2rk2r/pppppppp/8/8/8/8/PPPPPPPP/RR2K1RR w KBkd - 0 1";
+  const uint64_t key = board_of(standard).position_key;
+  ASSERT_EQ(board_of(chess960).position_key, key);
+  EngineProcess engine;
+  start(engine, {book_option(book_file_write("same_key.bin", {{key, book_code("a2a3"), 1}}))});
+  expect_book_answer(go(engine, std::string("position fen ") + standard, "go depth 2"),
+                     "bestmove a2a3");
+  EXPECT_TRUE(has_search_info(go(engine, std::string("position fen ") + chess960, "go depth 2")));
 }
 
 TEST(BookProtocol, BrokenBooksNeverStopTheEngine) {

@@ -142,6 +142,37 @@ TEST(PositionMoves, GameLongerThanTheKeyHistoryIsPlayedToTheEnd) {
   EXPECT_EQ(shown.key, "463B96181691FC9C");
 }
 
+// Chess960 positions are read in either mode; UCI_Chess960 switches castling text to the king
+// taking its rook and the FEN that "d" shows to Shredder-FEN.
+TEST(PositionMoves, Chess960CastlingInStandardAndChess960Mode) {
+  EngineProcess engine;
+  ASSERT_TRUE(engine.wait_for("Salvex"));
+  const std::string start = "position fen qbbnrnkr/pppppppp/8/8/8/8/PPPPPPPP/QBBNRNKR w HEhe - 0 1";
+  const std::string after = "qbbnr1kr/pppppppp/4n3/8/8/4N3/PPPPPPPP/QBBNRRK1 b he - 3 1";
+  EXPECT_TRUE(answer(engine, start + " moves f1e3 f8e6 g1g1").empty());
+  EXPECT_EQ(show(engine).fen, after);
+  answer(engine, "position startpos moves e2e4 e7e5 g1f3 g8f6 f1c4 f8c5 e1g1");
+  EXPECT_EQ(show(engine).fen, "rnbqk2r/pppp1ppp/5n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 1");
+
+  answer(engine, "setoption name UCI_Chess960 value true");
+  EXPECT_TRUE(answer(engine, start + " moves f1e3 f8e6 g1h1").empty());
+  EXPECT_EQ(show(engine).fen, after);
+  answer(engine, "position startpos moves e2e4 e7e5 g1f3 g8f6 f1c4 f8c5 e1h1");
+  EXPECT_EQ(show(engine).fen, "rnbqk2r/pppp1ppp/5n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b ha - 5 1");
+  const auto lines = answer(engine, "position fen 1r5k/8/8/8/8/8/8/1RK3R1 w GB - 0 1");
+  EXPECT_TRUE(lines.empty());
+  const auto divide = answer(engine, "perft 1");
+  EXPECT_NE(std::find(divide.begin(), divide.end(), "c1b1: 1"), divide.end());
+  EXPECT_NE(std::find(divide.begin(), divide.end(), "c1g1: 1"), divide.end());
+  EXPECT_EQ(divide.back(), "Nodes searched: 24");
+  // The king taking a rook of its own that no right names is refused.
+  const auto refused =
+      answer(engine, "position fen r2rk2r/8/8/8/8/8/8/RR2K1RR w KBkd - 0 1 moves e1g1");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].rfind("info string illegal move e1g1", 0), 0u) << refused[0];
+  EXPECT_EQ(show(engine).fen, "r2rk2r/8/8/8/8/8/8/RR2K1RR w HBhd - 0 1");
+}
+
 TEST(PerftCommand, PrintsEachRootMoveThenTheTotal) {
   EngineProcess engine;
   ASSERT_TRUE(engine.wait_for("Salvex"));

@@ -69,6 +69,7 @@ static const Lines DefaultUciAnswer = {
     "option name Move Overhead type spin default 1000 min 0 max 5000",
     "option name Clear Hash type button",
     "option name UCI_AnalyseMode type check default false",
+    "option name UCI_Chess960 type check default false",
     "uciok",
 };
 

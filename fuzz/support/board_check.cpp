@@ -2,6 +2,16 @@
 
 #include <cstring>
 
+// The rights held keep their king, rook and squares (a rebuild drops none of them).
+static bool castle_paths_match(const board_t &a, const board_t &b) {
+  for (int index = 0; index < CastleRightNb; index++) {
+    if ((a.castle_flags & (1 << index)) == 0) continue;
+    if (std::memcmp(&a.castle_path[index], &b.castle_path[index], sizeof(castle_path_t)) != 0)
+      return false;
+  }
+  return true;
+}
+
 bool fuzz_board_matches_rebuild(const board_t &board) {
   static board_t rebuilt;
   board_copy(&rebuilt, &board);
@@ -17,5 +27,6 @@ bool fuzz_board_matches_rebuild(const board_t &board) {
          rebuilt.total_pieces == board.total_pieces && rebuilt.pst_opening == board.pst_opening &&
          rebuilt.pst_endgame == board.pst_endgame && rebuilt.position_key == board.position_key &&
          rebuilt.pawn_structure_key == board.pawn_structure_key &&
-         rebuilt.material_mix_key == board.material_mix_key;
+         rebuilt.material_mix_key == board.material_mix_key &&
+         rebuilt.castle_flags == board.castle_flags && castle_paths_match(rebuilt, board);
 }

@@ -3,6 +3,6 @@
 
 #include "position/board.h"
 
-// Every derived field (counts, pawn file sets, material and piece-square sums, the three keys)
-// agrees with a rebuild from the cells and state fields.
+// Every derived field (counts, pawn file sets, material and piece-square sums, the three keys,
+// the castling rights and their squares) agrees with a rebuild from the cells and state fields.
 bool fuzz_board_matches_rebuild(const board_t &board);

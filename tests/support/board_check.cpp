@@ -106,8 +106,29 @@ static AssertionResult check_sums_and_keys(const board_t &board) {
   return AssertionSuccess();
 }
 
+// Each right held has its king and rook in place and a path to the g/f or c/d files.
+static AssertionResult check_castling(const board_t &board) {
+  for (int index = 0; index < CastleRightNb; index++) {
+    if ((board.castle_flags & (1 << index)) == 0) continue;
+    const int colour = index / 2;
+    const bool long_side = index % 2 != 0;
+    const castle_path_t &path = board.castle_path[index];
+    const int rank = colour == WhiteSide ? Rank1 : Rank8;
+    if (path.king_from != board.piece_list[colour][0] || square_rank(path.king_from) != rank)
+      return AssertionFailure() << "castling right " << index << ": king not in place";
+    if (path.rook_from != board.castle_rook[index] || square_rank(path.rook_from) != rank ||
+        board.cells[path.rook_from] != (RookBit | colour_bit(colour)) ||
+        (long_side ? path.rook_from > path.king_from : path.rook_from < path.king_from))
+      return AssertionFailure() << "castling right " << index << ": rook not in place";
+    if (path.king_to != square_make(long_side ? FileC : FileG, rank) ||
+        path.rook_to != square_make(long_side ? FileD : FileF, rank))
+      return AssertionFailure() << "castling right " << index << ": destinations";
+  }
+  return AssertionSuccess();
+}
+
 AssertionResult board_is_consistent(const board_t &board) {
-  for (auto check : {check_cells, check_lists, check_counts, check_sums_and_keys}) {
+  for (auto check : {check_cells, check_lists, check_counts, check_sums_and_keys, check_castling}) {
     AssertionResult result = check(board);
     if (!result) return result;
   }

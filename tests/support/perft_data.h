@@ -1,4 +1,5 @@
-// Reference perft counts read from the .epd files of tests/data.
+// Reference perft counts read from the .epd files of tests/data: perft.epd (standard chess),
+// perft_en_passant_checks.epd, perft960.epd (Chess960, castling rights as rook files).
 #pragma once
 
 #include <cstdint>

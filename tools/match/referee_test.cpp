@@ -12,6 +12,7 @@
 
 #include "movegen/move_do.h"
 #include "position/board.h"
+#include "position/fen.h"
 #include "position/move.h"
 #include "tests/support/move_text.h"
 #include "tests/support/tables.h"
@@ -91,12 +92,9 @@ std::vector<pgn_game_t> replay_pgn(const std::string &path) {
   pgn_open(reader, file);
   for (pgn_game_t game; pgn_next_game(reader, game);) {
     const std::string *fen = pgn_tag(game, "FEN");
-    std::string start = fen != nullptr ? *fen : StartFen;
-    // The Chess960 game of these tests starts from the standard array, whose Shredder-FEN
-    // castling field the library reads in its standard form.
-    if (const size_t at = start.find(" HAha "); at != std::string::npos)
-      start.replace(at, 6, " KQkq ");
-    board_t board = board_of(start.c_str());
+    const std::string start = fen != nullptr ? *fen : StartFen;
+    board_t board;
+    board_from_fen(&board, start.c_str(), pgn_tag(game, "Variant") != nullptr);
     for (const std::string &san : game.moves) {
       const int move = san_to_move(san.c_str(), &board);
       EXPECT_NE(move, NoMove) << "game " << game.number << ": " << san;
@@ -171,12 +169,25 @@ TEST(Referee, Chess960GamesTakeCastlingAsTheKingTakingItsRook) {
       run_referee({"--openings", temp_file("start.fen", std::string(StartFen) + "\n"), "--games",
                    "1", "--engine", fake_engine(std::string("play ") + Castles)});
   EXPECT_EQ(standard.line("faults1:"), "0 1 0 0 0") << standard.output;
+}
 
-  // Chess960 start positions that the move generator cannot castle in are refused up front.
-  const RefereeRun refused =
-      run_referee({"--chess960", "--games", "2", "--engine", fake_engine("play")});
-  EXPECT_EQ(refused.status, 2);
-  EXPECT_NE(refused.output.find("castles only from e1/e8"), std::string::npos) << refused.output;
+// Real games from Chess960 start positions by number, with castling from other files: the
+// engines' moves are judged in Chess960 terms and the PGN replays.
+TEST(Referee, PlaysChess960StartPositions) {
+  const std::string pgn = temp_file("960-real.pgn", "");
+  const RefereeRun run =
+      run_referee({"--chess960", "--first", "100", "--games", "4", "--concurrency", "2", "--tc",
+                   "200+10", "--max-plies", "80", "--pgn", pgn, "--option", "OwnBook=false"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.line("faults1:"), "0 0 0 0 0");
+  EXPECT_EQ(run.line("faults2:"), "0 0 0 0 0");
+  const std::vector<pgn_game_t> games = replay_pgn(pgn);
+  ASSERT_EQ(games.size(), 4u);
+  for (const pgn_game_t &game : games) {
+    const std::string *variant = pgn_tag(game, "Variant");
+    EXPECT_TRUE(variant != nullptr && *variant == "chess960");
+    EXPECT_FALSE(game.moves.empty());
+  }
 }
 
 // The adjudications end a game once the engines' scores agree long enough.

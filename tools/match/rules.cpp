@@ -92,60 +92,17 @@ bool split_fen(const std::string &fen, fen_fields_t *fields, std::string *error)
   return true;
 }
 
-// Castling rights in the library's notation (a subset of "KQkq", in that order, or "-").
-// Standard games take K, Q, k and q in any order. Chess960 games also take the rook's file
-// (Shredder-FEN, "HAha"), and K/Q name the outermost rook on that side of the king (X-FEN); a
-// right whose king and rook stand where the library's castling has them (king on the e file,
-// rook in the corner) is written as K/Q, any other is refused. A right without its king or rook
-// at home is dropped, as the library does.
-bool library_castling(const fen_fields_t &fields, bool chess960, std::string *castling,
-                      std::string *error) {
-  bool rights[4] = {false, false, false, false};  // K Q k q
-  if (fields.castling != "-") {
-    for (const char c : fields.castling) {
-      const std::string right(1, c);
-      const bool white = std::isupper(static_cast<unsigned char>(c));
-      const char upper = char(std::toupper(static_cast<unsigned char>(c)));
-      const int rank = white ? 0 : 7;
-      const char king = white ? 'K' : 'k', rook = white ? 'R' : 'r';
-      int king_file = -1;
-      for (int file = 0; file < 8; file++) {
-        if (fields.cells[rank][file] == king) king_file = file;
-      }
-      int rook_file = -1;
-      if (upper == 'K' || upper == 'Q') {
-        for (int file = 0; file < 8; file++) {
-          const bool on_side = upper == 'K' ? file > king_file : file < king_file;
-          if (king_file >= 0 && on_side && fields.cells[rank][file] == rook &&
-              (rook_file < 0 || upper == 'K'))
-            rook_file = file;
-        }
-      } else if (chess960 && upper >= 'A' && upper <= 'H') {
-        rook_file = upper - 'A';
-        if (fields.cells[rank][rook_file] != rook) rook_file = -1;
-      } else {
-        return fail(error, "bad castling right '" + right + "'" +
-                               (chess960 ? "" : " (rook files are for Chess960 games)"));
-      }
-      if (king_file < 0 || rook_file < 0 || rook_file == king_file) continue;
-      if (king_file != 4 || (rook_file != 0 && rook_file != 7)) {
-        if (!chess960) continue;
-        const std::string king_square = {char('a' + king_file), char('1' + rank)};
-        const std::string rook_square = {char('a' + rook_file), char('1' + rank)};
-        return fail(error, "castling right '" + right + "' of the king on " + king_square +
-                               " with the rook on " + rook_square +
-                               ": the move generator castles only from e1/e8 with a corner rook");
-      }
-      rights[(white ? 0 : 2) + (rook_file == 7 ? 0 : 1)] = true;
-    }
+// The castling field: "-", or letters the FEN reader takes (K, Q, k, q, and in Chess960 games
+// the rook files of Shredder-FEN and X-FEN). A right without its king or rook at home is
+// dropped by the reader, as in every FEN it reads.
+bool castling_is_readable(const fen_fields_t &fields, bool chess960, std::string *error) {
+  if (fields.castling == "-") return true;
+  for (const char c : fields.castling) {
+    const char upper = char(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == 'K' || upper == 'Q' || (chess960 && upper >= 'A' && upper <= 'H')) continue;
+    return fail(error, std::string("bad castling right '") + c + "'" +
+                           (chess960 ? "" : " (rook files are for Chess960 games)"));
   }
-  char text[5] = "-";
-  int length = 0;
-  for (int i = 0; i < 4; i++) {
-    if (rights[i]) text[length++] = "KQkq"[i];
-  }
-  if (length > 0) text[length] = '\0';
-  castling->assign(text);
   return true;
 }
 
@@ -172,15 +129,14 @@ rules_t &rules_t::operator=(const rules_t &other) {
 
 bool rules_t::set_fen(const std::string &fen, bool chess960, std::string *error) {
   fen_fields_t fields;
-  std::string castling;
-  if (!split_fen(fen, &fields, error) || !library_castling(fields, chess960, &castling, error))
+  if (!split_fen(fen, &fields, error) || !castling_is_readable(fields, chess960, error))
     return false;
   // The library ends the program on an impossible position (a side not to move in check, three
   // checkers); the checks above catch malformed text.
-  const std::string text = fields.placement + " " + fields.side + " " + castling + " " +
+  const std::string text = fields.placement + " " + fields.side + " " + fields.castling + " " +
                            fields.en_passant + " " +
                            (fields.halfmove.empty() ? "0" : fields.halfmove) + " 1";
-  board_from_fen(board_.get(), text.c_str());
+  board_from_fen(board_.get(), text.c_str(), chess960);
   keys_ = {board_->position_key};
   chess960_ = chess960;
   return true;
@@ -197,12 +153,8 @@ int rules_t::move_from_uci(const std::string &text) {
 
 std::string rules_t::move_to_uci(int move) const {
   char text[8];
-  move_to_string(move, text, sizeof text);
-  // Chess960 castling is the king taking its own rook; the library's castling is the king's
-  // two-square move with the rook in the corner.
-  if (chess960_ && move_is_castle(move)) {
-    text[2] = square_file(move_to(move)) > square_file(move_from(move)) ? 'h' : 'a';
-  }
+  // In Chess960 games castling is written as the king taking its own rook.
+  ::move_to_uci(move, board_.get(), chess960_, text, sizeof text);
   return text;
 }
 
@@ -214,7 +166,7 @@ std::string rules_t::move_to_san(int move) {
   char square[3];
   square_to_string(to, square, sizeof square);
   if (move_is_castle(move)) {
-    san = square_file(to) > square_file(from) ? "O-O" : "O-O-O";
+    san = square_file(to) == FileG ? "O-O" : "O-O-O";  // the king ends on g or c
   } else if (piece_is_pawn(piece)) {
     if (move_is_capture(move, &board))
       san = std::string(1, char(file_to_char(square_file(from)))) + "x";
@@ -259,8 +211,8 @@ void rules_t::play(int move) {
   // on from a fresh board of the same position (halfmove count included).
   if (board_->key_stack_top > KeyStackSize - 512) {
     char fen[128];
-    board_to_fen(board_.get(), fen, sizeof fen);
-    board_from_fen(board_.get(), fen);
+    board_to_fen(board_.get(), fen, sizeof fen, chess960_);
+    board_from_fen(board_.get(), fen, chess960_);
   }
 }
 

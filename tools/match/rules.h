@@ -4,9 +4,7 @@
 //
 // Chess960 games (chess960 = true) use the UCI Chess960 conventions at this border: castling is
 // written as the king taking its own rook ("e1h1") and the FEN's castling field may name the
-// rooks' files ("HAha", Shredder-FEN). The library's board castles only with the king on the e
-// file and the rooks in the corners, so such positions are translated to its notation here and
-// a Chess960 position with castling rights elsewhere is refused with a reason.
+// rooks' files ("HAha", Shredder-FEN, or X-FEN); the library castles from any files.
 #pragma once
 
 #include <cstdint>

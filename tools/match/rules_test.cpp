@@ -114,6 +114,14 @@ TEST_F(Rules, Chess960CastlingIsTheKingTakingItsRook) {
   rules_t standard = game_after("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "");
   EXPECT_EQ(standard.move_from_uci("e1h1"), 0);
   EXPECT_NE(standard.move_from_uci("e1g1"), 0);
+
+  // From any start: a king on g1 castles short without moving and long; a king on b1
+  // castles long with the rook on a1.
+  rules_t any = game_after("1r4kr/8/8/8/8/8/8/1R4KR w HBhb - 0 1", "", true);
+  EXPECT_EQ(any.move_to_san(any.move_from_uci("g1h1")), "O-O");
+  EXPECT_EQ(any.move_to_san(any.move_from_uci("g1b1")), "O-O-O");
+  rules_t left = game_after("rk5r/8/8/8/8/8/8/RK5R w HAha - 0 1", "", true);
+  EXPECT_EQ(left.move_to_san(left.move_from_uci("b1a1")), "O-O-O");
 }
 
 struct BadFenCase {
@@ -130,8 +138,7 @@ const BadFenCase BadFenCases[] = {
     {"4k3/9/8/8/8/8/8/4K3 w - - 0 1", false, "placement"},
     {"4k3/8/8/8/8/8/8/4K3 w", false, "four fields"},
     {"r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1", false, "Chess960"},
-    // The move generator castles only from the standard squares yet.
-    {"bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1", true, "king on g1"},
+    {"r3k2r/8/8/8/8/8/8/R3K2R w KZ - 0 1", true, "castling right 'Z'"},
 };
 
 TEST_F(Rules, PositionsTheRefereeCannotJudgeAreRefusedWithAReason) {
