@@ -407,3 +407,25 @@ TEST(FirstIteration, StopAndTheHardLimitEndItAndQuitIsAnsweredAtOnce) {
     EXPECT_EQ(engine->wait_exit(Grace), 0);
   }
 }
+
+// In Chess960 mode a search writes castling as the king taking its rook, in the best move and
+// in its line; off, as the king's move to the g file (here: the king does not move at all).
+TEST(Chess960Search, CastlingIsWrittenAsTheKingTakingItsRook) {
+  const std::string position =
+      "position fen qbbnrnkr/pppppppp/8/8/8/8/PPPPPPPP/QBBNRNKR w HEhe - 0 1 moves f1e3 f8e6";
+  for (const auto &[mode, castling] : {std::pair{"true", "g1h1"}, std::pair{"false", "g1g1"}}) {
+    SCOPED_TRACE(mode);
+    auto engine =
+        ready_engine({std::string("setoption name UCI_Chess960 value ") + mode, position});
+    const SearchOutput out = run_go(*engine, std::string("go depth 4 searchmoves ") + castling);
+    ASSERT_TRUE(out.answered);
+    EXPECT_EQ(out.best.move, castling);
+    bool line_shown = false;
+    for (const std::string &line : out.lines) {
+      if (line.rfind("info multipv 1 ", 0) == 0 &&
+          line.find(" pv " + std::string(castling)) != std::string::npos)
+        line_shown = true;
+    }
+    EXPECT_TRUE(line_shown);
+  }
+}
