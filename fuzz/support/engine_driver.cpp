@@ -101,10 +101,13 @@ static bool contains_nocase(const std::string &text, const char word[]) {
   return false;
 }
 
+// A go command, with parameters or without.
+static bool is_go(const std::string &view) { return view == "go" || starts_with(view, "go "); }
+
 static std::string bound_line(const std::string &line, int go_depth, int *go_lines) {
   const std::string view = command_view(line);
   if (starts_with(view, "quit") || starts_with(view, "bench")) return "";
-  if (starts_with(view, "go ") && ++*go_lines > GoLinesMax) return "";
+  if (is_go(view) && ++*go_lines > GoLinesMax) return "";
   // "go perft N" counts like perft N.
   const size_t perft = view.find(" perft ");
   if (starts_with(view, "go ") && perft != std::string::npos &&
@@ -120,7 +123,7 @@ static std::string bound_line(const std::string &line, int go_depth, int *go_lin
       return view.substr(0, value + 6) + std::to_string(HashMax) + "\n";
     }
   }
-  if (starts_with(view, "go ")) {
+  if (is_go(view)) {
     std::string session =
         "setoption name Search Depth value " + std::to_string(go_depth) + "\n" + line + "\n";
     if (view.find("infinite") != std::string::npos || view.find("ponder") != std::string::npos) {
