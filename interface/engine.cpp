@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int ThreadsMax = 256;
+constexpr double QuitWait = 0.05;  // seconds quit gives a running search to end
 
 // Everything of the engine that lives from one command to the next. Never destroyed: the process
 // may end while the search thread is parked.
@@ -149,6 +150,8 @@ bool engine_busy() {
 }
 
 void engine_go(const char *line) {
+  // The previous search may still be finishing its report after its best move went out.
+  threads_wait(Engine->threads);
   go_params_t params;
   go_read_params(line, &params);
   const search_limits_t limits = go_limits(params, &Engine->game_board);
@@ -216,10 +219,11 @@ void engine_wait_search() { threads_wait(Engine->threads); }
 void engine_quit() {
   Engine->shared.quit = true;
   Engine->shared.stop = true;
-  threads_wait(Engine->threads);
+  // A search ends at its next poll, which in a crowded position can be a while: the process
+  // does not wait long for it.
+  if (!threads_wait_for(Engine->threads, QuitWait)) std::_Exit(0);
   std::exit(0);
 }
-
 void engine_end_of_input() {
   std::unique_lock<std::mutex> lock(Engine->mutex);
   if (Engine->search_running) {

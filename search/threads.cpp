@@ -1,6 +1,7 @@
 #include "search/threads.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -63,6 +64,12 @@ void worker_wait(worker_t *worker) {
   worker->idle.wait(lock, [worker] { return !worker->busy; });
 }
 
+bool worker_wait_for(worker_t *worker, double seconds) {
+  std::unique_lock<std::mutex> lock(worker->mutex);
+  return worker->idle.wait_for(lock, std::chrono::duration<double>(seconds),
+                               [worker] { return !worker->busy; });
+}
+
 void worker_start(worker_t *worker, search_job_t task) {
   {
     std::unique_lock<std::mutex> lock(worker->mutex);
@@ -113,6 +120,10 @@ void threads_start(search_threads_t *threads, search_job_t job) {
 }
 
 void threads_wait(search_threads_t *threads) { worker_wait(threads->workers[0]); }
+
+bool threads_wait_for(search_threads_t *threads, double seconds) {
+  return worker_wait_for(threads->workers[0], seconds);
+}
 
 // A helper's line replaces the main thread's when the helper completed a deeper iteration and
 // scores it at least as well: it has looked further at no cost in value.

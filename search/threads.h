@@ -32,6 +32,8 @@ void threads_forget(search_threads_t *threads);
 void threads_start(search_threads_t *threads, search_job_t job);
 // Waits until no job runs.
 void threads_wait(search_threads_t *threads);
+// As threads_wait, for at most the given time; false when a job still runs.
+bool threads_wait_for(search_threads_t *threads, double seconds);
 
 // The search of one go with every thread, called from a job (on the main search thread). The
 // main thread reports to listener and owns the clock; the result is the main thread's line, or
