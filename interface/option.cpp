@@ -59,6 +59,10 @@ constexpr option_row_t OptionTable[OptionCount] = {
     {OptionBadTradeValue, "Bad Trade Value", "50", "spin", "min 0 max 1000"},
     {OptionContemptFactor, "Contempt Factor", "0", "spin", "min -1000 max 1000"},
     {OptionThreads, "Threads", "1", "spin", "min 1 max 256"},
+    {OptionSyzygyPath, "SyzygyPath", "<empty>", "string", ""},
+    {OptionSyzygyProbeDepth, "SyzygyProbeDepth", "1", "spin", "min 1 max 100"},
+    {OptionSyzygy50MoveRule, "Syzygy50MoveRule", "true", "check", ""},
+    {OptionSyzygyProbeLimit, "SyzygyProbeLimit", "7", "spin", "min 0 max 7"},
 };
 
 // Each row sits at the index its identifier names.

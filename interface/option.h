@@ -56,6 +56,10 @@ enum option_id_t : int {
   OptionBadTradeValue,
   OptionContemptFactor,
   OptionThreads,
+  OptionSyzygyPath,
+  OptionSyzygyProbeDepth,
+  OptionSyzygy50MoveRule,
+  OptionSyzygyProbeLimit,
   OptionCount
 };
 

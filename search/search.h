@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "position/board.h"
+#include "position/list.h"
 #include "search/listener.h"
 #include "search/settings.h"
 #include "search/trans.h"
@@ -34,6 +35,18 @@ struct search_limits_t {
 
 struct search_context_t;  // search/context.h: all a search thread owns
 
+// The root as the endgame tables rank it, for one search: set before any thread starts, read by
+// all of them. When ranked, the root moves searched are the moves that keep the tables' best
+// result, and the search itself probes no further.
+struct search_tb_root_t {
+  bool ranked = false;
+  int wdl = 0;    // the best result (tablebase_wdl_t), with the fifty-move rule as set
+  int count = 0;  // moves kept
+  uint16_t moves[ListCapacity];  // the shortest win first, or the longest loss first
+  int16_t dtz[ListCapacity];     // each move's signed distance to zero (> 0: a win)
+  int64_t hits = 0;              // table probes made to rank the root
+};
+
 // What every thread of one search shares with the others and with the command loop. The flags
 // are set while the search runs and read at every poll.
 struct search_shared_t {
@@ -45,6 +58,7 @@ struct search_shared_t {
   // The contexts of all threads of this search, the main thread's first (for the node totals).
   search_context_t *const *contexts = nullptr;
   int thread_count = 1;
+  search_tb_root_t tb_root;  // set by search_run and threads_search at their start
 };
 
 // One principal-variation line.
@@ -59,6 +73,7 @@ struct search_best_t {
 struct search_result_t {
   search_best_t best;  // NoMove when the position has no legal move
   int64_t nodes;
+  int64_t tb_hits;          // positions found in the endgame tables
   double elapsed;           // seconds
   double nodes_per_second;  // 0 during the first second
   double cpu_load;          // process CPU time / wall time, 0 to 1

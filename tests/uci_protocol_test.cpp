@@ -66,6 +66,10 @@ static const Lines DefaultUciAnswer = {
     "option name Bad Trade Value type spin default 50 min 0 max 1000",
     "option name Contempt Factor type spin default 0 min -1000 max 1000",
     "option name Threads type spin default 1 min 1 max 256",
+    "option name SyzygyPath type string default <empty>",
+    "option name SyzygyProbeDepth type spin default 1 min 1 max 100",
+    "option name Syzygy50MoveRule type check default true",
+    "option name SyzygyProbeLimit type spin default 7 min 0 max 7",
     "uciok",
 };
 
