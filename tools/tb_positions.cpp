@@ -60,8 +60,8 @@ std::string tb_random_material_fen(const std::string &material, std::mt19937_64 
     if (kind == 0 && c != 'P') return "";
     pieces.push_back(c == 'P' ? PawnMake[colour] : (kind | colour_bit(colour)));
   }
-  if (material[0] != 'K' || material[split + 1] != 'K' ||
-      material.find('K', 1) != split + 1 || material.find('K', split + 2) != std::string::npos) {
+  if (material[0] != 'K' || material[split + 1] != 'K' || material.find('K', 1) != split + 1 ||
+      material.find('K', split + 2) != std::string::npos) {
     return "";
   }
   for (;;) {
