@@ -27,8 +27,8 @@ namespace {
 enum Stage { Opening = 0, Endgame = 1 };
 
 // Largest evaluation before the tempo bonus: with the tempo (at most 10) a
-// static score stays below every mate score.
-constexpr int EvalBound = ValueMateBound - 10;
+// static score stays below every endgame-table and mate score.
+constexpr int EvalBound = ValueTbBound - 10;
 constexpr int TempoBonus = 10;
 
 // ---- Weights, from the options ----

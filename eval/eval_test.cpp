@@ -335,17 +335,17 @@ TEST_F(EvalTest, DeadDrawsReturnTheDrawScoreAsItIs) {
   }
 }
 
-TEST(EvalBoundsTest, HugeAdvantagesStayBelowMateScores) {
+TEST(EvalBoundsTest, HugeAdvantagesStayBelowTableAndMateScores) {
   eval_tables_init({{"Opening Queen Value", "10000"}, {"Endgame Queen Value", "10000"}});
   static board_t board;
   board_from_fen(&board, "k7/8/8/8/8/8/7K/1QQQQQQ1 w - - 0 1");
   const int white = eval(test_eval_context(), &board, -ValueLimit, ValueLimit, false, false);
-  EXPECT_EQ(white, ValueMateBound - 10 + 10);
-  EXPECT_FALSE(value_is_mate(white));
+  EXPECT_EQ(white, ValueTbBound - 10 + 10);
+  EXPECT_FALSE(value_is_decisive(white));
   board_from_fen(&board, "k7/8/8/8/8/8/7K/1QQQQQQ1 b - - 0 1");
   const int black = eval(test_eval_context(), &board, -ValueLimit, ValueLimit, false, false);
-  EXPECT_EQ(black, -(ValueMateBound - 10) + 10);
-  EXPECT_FALSE(value_is_mate(black));
+  EXPECT_EQ(black, -(ValueTbBound - 10) + 10);
+  EXPECT_FALSE(value_is_decisive(black));
 }
 
 TEST(EvalBoundsTest, AbsurdOptionValuesNeitherOverflowNorReachMateScores) {
@@ -364,9 +364,9 @@ TEST(EvalBoundsTest, AbsurdOptionValuesNeitherOverflowNorReachMateScores) {
     for (const char *fen : VariedPositions) {
       board_from_fen(&board, fen);
       const int score = eval(test_eval_context(), &board, -ValueLimit, ValueLimit, true, false);
-      EXPECT_FALSE(value_is_mate(score)) << fen;
-      EXPECT_FALSE(
-          value_is_mate(eval(test_eval_context(), &board, -ValueLimit, ValueLimit, false, false)))
+      EXPECT_FALSE(value_is_decisive(score)) << fen;
+      EXPECT_FALSE(value_is_decisive(
+          eval(test_eval_context(), &board, -ValueLimit, ValueLimit, false, false)))
           << fen;
     }
   }

@@ -16,6 +16,7 @@
 #include "position/fen.h"
 #include "position/move.h"
 #include "search/threads.h"
+#include "tablebase/tablebase.h"
 #include "util/util.h"
 
 namespace {
@@ -80,6 +81,7 @@ bool book_result(search_result_t *result) {
   best.pv[0] = uint16_t(move);
   best.pv[1] = NoMove;
   result->nodes = 0;
+  result->tb_hits = 0;
   result->elapsed = my_timer_elapsed_real(&timer);
   result->nodes_per_second = 0.0;
   result->cpu_load = my_timer_cpu_usage(&timer);
@@ -251,6 +253,17 @@ void engine_resize_table() {
   send("info string Hash %llu MB cannot be allocated; the table keeps its %llu MB",
        (unsigned long long)(trans_size_bytes(wanted) >> 20),
        (unsigned long long)table_megabytes(&Engine->table));
+}
+
+void engine_load_tablebases() {
+  const char *path = option_text(OptionSyzygyPath);
+  if (my_string_equal(path, "<empty>")) path = "";
+  const tablebase_load_t load = tablebase_init(path);
+  if (!load.error.empty()) {
+    send("info string %s; playing without endgame tables", load.error.c_str());
+  } else if (load.largest > 0) {
+    send("info string Syzygy tables loaded from %s, up to %d men", path, load.largest);
+  }
 }
 
 void engine_search(const board_t *position, const search_limits_t &limits,

@@ -44,6 +44,10 @@ void engine_new_game();
 // Re-allocates the transposition table at the size of "Hash" (idle only); when that much memory
 // cannot be had, says so in an info line and keeps the table it has.
 void engine_resize_table();
+// Loads the endgame tables of "SyzygyPath" in place of the tables in use (idle only) and says
+// in one info line how many men they cover, or why none were loaded. An empty path (or
+// "<empty>") drops the tables without a word.
+void engine_load_tablebases();
 
 // A search with the given number of threads from start to end, for bench: returns with its
 // result.

@@ -1,8 +1,18 @@
 #include "interface/info.h"
 
+#include <string>
+
 #include "interface/output.h"
 #include "position/move.h"
 #include "position/pv.h"
+#include "tablebase/tablebase.h"
+
+// " tbhits N" while endgame tables are loaded; nothing otherwise, so that the info lines of an
+// engine without tables stay as they always were.
+static std::string tb_hits_text(int64_t hits) {
+  if (tablebase_largest() == 0) return "";
+  return " tbhits " + std::to_string(hits);
+}
 
 static const char *bound_text(int bound) {
   if (bound == BoundLower) return " lowerbound";
@@ -10,10 +20,10 @@ static const char *bound_text(int bound) {
   return "";
 }
 
-static void send_counters(double elapsed, int64_t nodes, double nodes_per_second, double cpu_load,
-                          double hashfull) {
-  send("info time %.0f nodes %lld nps %.0f cpuload %.0f", elapsed * 1000.0, (long long)nodes,
-       nodes_per_second, cpu_load * 1000.0);
+static void send_counters(double elapsed, int64_t nodes, double nodes_per_second, int64_t tb_hits,
+                          double cpu_load, double hashfull) {
+  send("info time %.0f nodes %lld nps %.0f%s cpuload %.0f", elapsed * 1000.0, (long long)nodes,
+       nodes_per_second, tb_hits_text(tb_hits).c_str(), cpu_load * 1000.0);
   send("info hashfull %.0f", hashfull * 1000.0);
 }
 
@@ -25,16 +35,18 @@ void info_listener_t::on_lines(const search_report_t rows[], int count, int boun
     const bool mate = r.mate_moves != 0;
     char pv_text[PvStringSize];
     if (!pv_to_uci(r.pv, root_, chess960_, pv_text, sizeof pv_text)) pv_text[0] = '\0';
-    send("info multipv %d depth %d seldepth %d score %s %d%s time %.0f nodes %lld pv %s", i + 1,
+    send("info multipv %d depth %d seldepth %d score %s %d%s time %.0f nodes %lld%s pv %s", i + 1,
          r.depth, r.max_height, mate ? "mate" : "cp", mate ? r.mate_moves : r.value,
-         bound_text(bound), r.time_ms, (long long)r.nodes, pv_text);
+         bound_text(bound), r.time_ms, (long long)r.nodes, tb_hits_text(r.tb_hits).c_str(),
+         pv_text);
   }
 }
 
 void info_listener_t::on_iteration_end(int depth, int max_height,
                                        const search_progress_t &progress) {
-  send("info depth %d seldepth %d time %.0f nodes %lld nps %.0f", depth, max_height,
-       progress.elapsed * 1000.0, (long long)progress.nodes, progress.nodes_per_second);
+  send("info depth %d seldepth %d time %.0f nodes %lld nps %.0f%s", depth, max_height,
+       progress.elapsed * 1000.0, (long long)progress.nodes, progress.nodes_per_second,
+       tb_hits_text(progress.tb_hits).c_str());
 }
 
 void info_listener_t::on_current_move(int move, int number) {
@@ -44,14 +56,14 @@ void info_listener_t::on_current_move(int move, int number) {
 }
 
 void info_listener_t::on_progress(const search_progress_t &progress) {
-  send_counters(progress.elapsed, progress.nodes, progress.nodes_per_second, progress.cpu_load,
-                progress.hashfull);
+  send_counters(progress.elapsed, progress.nodes, progress.nodes_per_second, progress.tb_hits,
+                progress.cpu_load, progress.hashfull);
 }
 
 void info_report_best_move(const search_result_t &result, const trans *table, const board_t *root,
                            bool chess960) {
-  send_counters(result.elapsed, result.nodes, result.nodes_per_second, result.cpu_load,
-                trans_hashfull(table, table->fresh_count));
+  send_counters(result.elapsed, result.nodes, result.nodes_per_second, result.tb_hits,
+                result.cpu_load, trans_hashfull(table, table->fresh_count));
   const search_best_t &line = result.best;
   const int best = line.move;
   char best_text[6];

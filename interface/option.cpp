@@ -63,6 +63,10 @@ constexpr option_row_t OptionTable[OptionCount] = {
     {OptionClearHash, "Clear Hash", "", "button", ""},
     {OptionUciAnalyseMode, "UCI_AnalyseMode", "false", "check", ""},
     {OptionUciChess960, "UCI_Chess960", "false", "check", ""},
+    {OptionSyzygyPath, "SyzygyPath", "<empty>", "string", ""},
+    {OptionSyzygyProbeDepth, "SyzygyProbeDepth", "1", "spin", "min 1 max 100"},
+    {OptionSyzygy50MoveRule, "Syzygy50MoveRule", "true", "check", ""},
+    {OptionSyzygyProbeLimit, "SyzygyProbeLimit", "7", "spin", "min 0 max 7"},
 };
 
 // Each row sits at the index its identifier names.

@@ -60,6 +60,10 @@ enum option_id_t : int {
   OptionClearHash,
   OptionUciAnalyseMode,
   OptionUciChess960,
+  OptionSyzygyPath,
+  OptionSyzygyProbeDepth,
+  OptionSyzygy50MoveRule,
+  OptionSyzygyProbeLimit,
   OptionCount
 };
 

@@ -9,6 +9,8 @@
 static constexpr int ContemptMax = 1000;
 static constexpr int MarginBound = 30000;  // wide bound that keeps the arithmetic in range
 static constexpr int QsCheckPliesMax = 5;
+static constexpr int TbProbeDepthMax = 100;
+static constexpr int TbProbeLimitMax = 7;
 
 static int option_clamped(option_id_t id, int lo, int hi) {
   return std::clamp(option_int(id), lo, hi);
@@ -45,6 +47,9 @@ search_settings_t settings_search() {
   s.delta_pruning = option_bool(OptionDeltaPruning);
   s.delta_margin = option_clamped(OptionDeltaMargin, -MarginBound, MarginBound);
   s.qs_check_plies = option_clamped(OptionQuiescenceCheckPlies, 0, QsCheckPliesMax);
+  s.tb_probe_depth = option_clamped(OptionSyzygyProbeDepth, 1, TbProbeDepthMax);
+  s.tb_probe_limit = option_clamped(OptionSyzygyProbeLimit, 0, TbProbeLimitMax);
+  s.tb_50_move_rule = option_bool(OptionSyzygy50MoveRule);
   return s;
 }
 

@@ -58,6 +58,12 @@ TEST_F(Settings, SearchValuesAreBoundedToWhatTheSearchCanTake) {
       {"History Threshold", "2000000000", &search_settings_t::history_threshold, 1000},
       {"Futility Margin", "-2000000000", &search_settings_t::futility_margin, -30000},
       {"Delta Margin", "2000000000", &search_settings_t::delta_margin, 30000},
+      {"SyzygyProbeDepth", "0", &search_settings_t::tb_probe_depth, 1},
+      {"SyzygyProbeDepth", "5000", &search_settings_t::tb_probe_depth, 100},
+      {"SyzygyProbeDepth", "12", &search_settings_t::tb_probe_depth, 12},
+      {"SyzygyProbeLimit", "-3", &search_settings_t::tb_probe_limit, 0},
+      {"SyzygyProbeLimit", "9", &search_settings_t::tb_probe_limit, 7},
+      {"SyzygyProbeLimit", "4", &search_settings_t::tb_probe_limit, 4},
   };
   for (const auto &c : cases) {
     option_init();

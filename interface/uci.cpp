@@ -172,6 +172,8 @@ static void command_setoption(char line[]) {
   if (engine_initialised() && my_string_equal(option_name, "Hash") && option_int(OptionHash) >= 4) {
     engine_resize_table();
   }
+  // The endgame tables are loaded at once, so the GUI hears at once whether they can be used.
+  if (my_string_equal(option_name, "SyzygyPath")) engine_load_tablebases();
 }
 
 static void command_uci(char[]) {

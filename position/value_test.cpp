@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "position/piece.h"
 #include "position/value.h"
 #include "tests/support/tables.h"
@@ -37,11 +39,33 @@ TEST(ValueTest, TranspositionHeightRoundTrip) {
     for (const int height : {0, 1, 7}) {
       const int stored = value_to_trans(value, height);
       EXPECT_EQ(value_from_trans(stored, height), value) << value << " " << height;
-      if (!value_is_mate(value)) {
+      if (!value_is_decisive(value)) {
         EXPECT_EQ(stored, value);
       }
     }
   }
+}
+
+// Table scores count plies from the root like mates, in their own band: they keep their
+// distance through the transposition table and are never reported as mates.
+TEST(ValueTest, TableScoresLieBetweenEvaluationsAndMates) {
+  EXPECT_LT(ValueTbBound, ValueTbWin - 254);
+  EXPECT_LT(ValueTbWin, ValueMateBound + 1);
+  for (const int height : {0, 1, 100, 254}) {
+    for (const int value : {ValueTbWin - height, -(ValueTbWin - height)}) {
+      SCOPED_TRACE(value);
+      EXPECT_TRUE(value_is_decisive(value));
+      EXPECT_FALSE(value_is_mate(value));
+      EXPECT_EQ(value_to_mate(value), 0);
+      // Found at `height` from the root, stored at a node 3 plies deep, read there again.
+      const int stored = value_to_trans(value, 3);
+      EXPECT_EQ(std::abs(stored), std::abs(value) + 3);
+      EXPECT_EQ(value_from_trans(stored, 3), value);
+    }
+  }
+  EXPECT_FALSE(value_is_decisive(ValueTbBound));
+  EXPECT_FALSE(value_is_decisive(-ValueTbBound));
+  EXPECT_TRUE(value_is_decisive(ValueLimit - 1));
 }
 
 TEST(ValueTest, RangeAndMatePredicates) {

@@ -31,6 +31,10 @@ struct search_param_t {
   bool delta_pruning;
   int delta_margin;
   int qs_check_depth_limit;  // quiet checks at quiescence nodes of at least this check depth
+  int tb_men;                // table probes in the search of positions of at most this many men
+  int tb_probe_depth;
+  bool tb_50_move_rule;
+  bool tb_root_scores;  // the root moves score by their distance to zero (a won or lost root)
 };
 
 // The root moves and the stability state of the iterations.
@@ -85,9 +89,11 @@ struct search_context_t {
   my_timer_t timer;  // started at the search start
   int64_t nodes;
   int64_t trans_fresh;  // table entries this search stamped first
-  // nodes and trans_fresh as of this thread's last poll, for the main thread's totals
+  int64_t tb_hits;      // endgame-table probes that found the position
+  // nodes, trans_fresh and tb_hits as of this thread's last poll, for the main thread's totals
   std::atomic<int64_t> nodes_published;
   std::atomic<int64_t> trans_fresh_published;
+  std::atomic<int64_t> tb_hits_published;
   int poll_countdown;  // nodes left until the next poll
   int poll_interval;
   bool abort_allowed;          // set once the first root search of a go has completed
@@ -128,7 +134,7 @@ void search_update_best(search_context_t *ctx);
 void search_update_current(search_context_t *ctx);
 // The report row of a line as the main thread ctx would print it now, with the given node count.
 search_report_t search_report_row(const search_context_t *ctx, const search_best_t &line,
-                                  int64_t nodes);
+                                  int64_t nodes, int64_t tb_hits);
 // Resets the per-search state (limits, root state, best line, counters) of ctx.
 void search_clear(search_context_t *ctx);
 // The first step of a thread's search: ctx cleared and given the position, the limits, the
@@ -149,5 +155,7 @@ void search_thread(search_context_t *ctx, int thread_index, const board_t *posit
 int64_t search_total_nodes(const search_context_t *ctx);
 // The table entries stamped by every thread, the others' as of their last poll.
 int64_t search_total_fresh(const search_context_t *ctx);
+// The endgame-table hits of every thread, the others' as of their last poll.
+int64_t search_total_tb_hits(const search_context_t *ctx);
 bool depth_is_ok(int depth);
 bool height_is_ok(int height);

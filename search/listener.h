@@ -14,6 +14,7 @@ struct search_progress_t {
   double nodes_per_second;  // 0 when no time has passed
   double cpu_load;          // process CPU time / wall time, 0 to 1
   double hashfull;          // share of the table written by this search, 0 to 1
+  int64_t tb_hits;          // positions found in the endgame tables
 };
 
 // One line of the report as printed. The rows of the iteration under way come first, sorted by
@@ -25,6 +26,7 @@ struct search_report_t {
   int value;
   double time_ms;
   int64_t nodes;
+  int64_t tb_hits;
   uint16_t pv[PvSize];  // NoMove-terminated
 };
 

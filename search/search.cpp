@@ -10,8 +10,10 @@
 #include "position/value.h"
 #include "search/context.h"
 #include "search/search_full.h"
+#include "search/search_tb.h"
 #include "search/sort.h"
 #include "search/trans.h"
+#include "tablebase/tablebase.h"
 
 static constexpr int FailLowMargin = 50;      // a drop this large against the last iteration
 static constexpr int EasyMoveMargin = 150;    // first-iteration lead of an easy move
@@ -61,8 +63,10 @@ void search_clear(search_context_t *ctx) {
   ctx->max_height = 0;
   ctx->nodes = 0;
   ctx->trans_fresh = 0;
+  ctx->tb_hits = 0;
   ctx->nodes_published.store(0, std::memory_order_relaxed);
   ctx->trans_fresh_published.store(0, std::memory_order_relaxed);
+  ctx->tb_hits_published.store(0, std::memory_order_relaxed);
   ctx->elapsed = 0.0;
   ctx->nodes_per_second = 0.0;
   ctx->cpu_load = 0.0;
@@ -94,6 +98,11 @@ int64_t search_total_fresh(const search_context_t *ctx) {
   return ctx->trans_fresh + others_published(ctx, &search_context_t::trans_fresh_published);
 }
 
+int64_t search_total_tb_hits(const search_context_t *ctx) {
+  if (ctx->shared->thread_count <= 1) return ctx->tb_hits;
+  return ctx->tb_hits + others_published(ctx, &search_context_t::tb_hits_published);
+}
+
 void search_update_current(search_context_t *ctx) {
   ctx->elapsed = my_timer_elapsed_real(&ctx->timer);
   ctx->nodes_per_second = ctx->elapsed > 0.0 ? double(search_total_nodes(ctx)) / ctx->elapsed : 0.0;
@@ -107,6 +116,7 @@ static search_progress_t progress_of(const search_context_t *ctx) {
   p.nodes_per_second = ctx->nodes_per_second;
   p.cpu_load = ctx->cpu_load;
   p.hashfull = trans_hashfull(ctx->shared->table, search_total_fresh(ctx));
+  p.tb_hits = search_total_tb_hits(ctx);
   return p;
 }
 
@@ -132,6 +142,7 @@ static bool time_limit_reached(const search_context_t *ctx) {
 static void helper_check(search_context_t *ctx) {
   ctx->nodes_published.store(ctx->nodes, std::memory_order_relaxed);
   ctx->trans_fresh_published.store(ctx->trans_fresh, std::memory_order_relaxed);
+  ctx->tb_hits_published.store(ctx->tb_hits, std::memory_order_relaxed);
   const search_shared_t *shared = ctx->shared;
   if (shared->helpers_stop.load(std::memory_order_relaxed) ||
       shared->quit.load(std::memory_order_relaxed)) {
@@ -228,7 +239,7 @@ static void report_keep_complete(search_context_t *ctx) {
 }
 
 search_report_t search_report_row(const search_context_t *ctx, const search_best_t &line,
-                                  int64_t nodes) {
+                                  int64_t nodes, int64_t tb_hits) {
   search_report_t row;
   row.mate_moves = value_to_mate(line.value);
   row.depth = line.depth;
@@ -236,6 +247,7 @@ search_report_t search_report_row(const search_context_t *ctx, const search_best
   row.value = line.value;
   row.time_ms = ctx->elapsed * 1000.0;
   row.nodes = nodes;
+  row.tb_hits = tb_hits;
   pv_copy(row.pv, line.pv);
   return row;
 }
@@ -244,7 +256,8 @@ void search_update_best(search_context_t *ctx) {
   search_update_current(ctx);
   const int line = ctx->multipv_index;
   const search_best_t &e = ctx->best[line];
-  report_place_row(ctx, line, search_report_row(ctx, e, search_total_nodes(ctx)));
+  report_place_row(ctx, line,
+                   search_report_row(ctx, e, search_total_nodes(ctx), search_total_tb_hits(ctx)));
 
   // In the first iteration the lines are reported once, when all of them exist.
   if (e.bound != 0 && (e.depth >= 2 || (e.depth == 1 && line == ctx->multipv_last))) {
@@ -287,6 +300,10 @@ static search_param_t param_from_settings(const search_settings_t &s) {
   p.delta_pruning = s.delta_pruning;
   p.delta_margin = s.delta_margin;
   p.qs_check_depth_limit = 1 - s.qs_check_plies;
+  p.tb_men = search_tb_men(s);
+  p.tb_probe_depth = s.tb_probe_depth;
+  p.tb_50_move_rule = s.tb_50_move_rule;
+  p.tb_root_scores = false;
   return p;
 }
 
@@ -376,7 +393,7 @@ static void iterate(search_context_t *ctx) {
 
 // Keeps the legal moves that the limits allow at the root, in their order; all of them when the
 // limits name none of them.
-static void restrict_root_moves(list_t *moves, const search_limits_t &limits) {
+void search_restrict_root_moves(list_t *moves, const search_limits_t &limits) {
   if (limits.root_move_count <= 0) return;
   list_t kept;
   list_clear(&kept);
@@ -406,7 +423,13 @@ static void search_iterate(search_context_t *ctx) {
   list_t &moves = ctx->root.root_list;
   gen_legal_moves(&moves, &ctx->root_board);
   const bool forced = moves.count == 1;
-  restrict_root_moves(&moves, ctx->limits);
+  search_restrict_root_moves(&moves, ctx->limits);
+  // A root the tables rank: only the moves that keep its best result (among those asked for).
+  const search_tb_root_t &tb_root = ctx->shared->tb_root;
+  if (tb_root.ranked) {
+    for (int i = 0; i < tb_root.count; i++) moves.moves[i] = tb_root.moves[i];
+    moves.count = tb_root.count;
+  }
   // Without a legal move there is no line to search; the best line keeps NoMove.
   if (moves.count == 0) return;
   ctx->multipv_last = std::min(ctx->multipv_last, moves.count - 1);
@@ -440,6 +463,12 @@ void search_setup(search_context_t *ctx, const board_t *position, const search_l
   ctx->thread_index = thread_index;
   board_copy(&ctx->root_board, position);
   ctx->param = param_from_settings(settings);
+  // A ranked root needs no probes below it: every root move keeps the best result already.
+  if (shared->tb_root.ranked) {
+    ctx->param.tb_men = 0;
+    ctx->param.tb_root_scores = shared->tb_root.wdl == TbWin || shared->tb_root.wdl == TbLoss;
+    if (thread_index == 0) ctx->tb_hits = shared->tb_root.hits;
+  }
   ctx->draw_value = settings.contempt;
   ctx->eval.draw_value = settings.contempt;
   ctx->limits = limits;
@@ -471,6 +500,7 @@ static void result_of(const search_context_t *ctx, search_result_t *result) {
   // The move and line the last report shows first (with one line, line 0).
   result->best = ctx->best[ctx->report_line[0]];
   result->nodes = ctx->nodes;
+  result->tb_hits = ctx->tb_hits;
   result->elapsed = ctx->elapsed;
   result->nodes_per_second = ctx->nodes_per_second;
   result->cpu_load = ctx->cpu_load;
@@ -485,6 +515,7 @@ void search_run(search_context_t *ctx, const board_t *position, const search_lim
   gen_legal_moves(&moves, &root);
   const bool searched = moves.count > 0;
   if (searched) search_table_begin(shared->table, position);
+  search_tb_rank_root(&shared->tb_root, &root, moves, limits, settings);
   shared->thread_count = 1;
   shared->contexts = nullptr;
   search_thread(ctx, 0, position, limits, settings, shared, listener);

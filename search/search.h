@@ -17,11 +17,11 @@ constexpr int BoundUpper = 1;
 constexpr int BoundLower = 2;
 constexpr int BoundExact = 3;
 
-constexpr int MultiPVMax = 10;             // principal-variation lines a search can hold
-constexpr int SearchHeightMax = 256;       // heights 0 to 255
-constexpr int SearchDepthMax = 63;         // deepest iteration
+constexpr int MultiPVMax = 10;            // principal-variation lines a search can hold
+constexpr int SearchHeightMax = 256;      // heights 0 to 255
+constexpr int SearchDepthMax = 63;        // deepest iteration
 constexpr int SearchPollInterval = 4096;  // nodes between two polls of the main thread
-constexpr int HelperPollInterval = 1024;   // nodes between two polls of a helper thread
+constexpr int HelperPollInterval = 1024;  // nodes between two polls of a helper thread
 
 // The limits of one go, apart from the ponder/infinite flag, which is shared (ponderhit clears it
 // while the search runs). Times are seconds since the search start. The node limit is a hard
@@ -41,6 +41,18 @@ struct search_limits_t {
 
 struct search_context_t;  // search/context.h: all a search thread owns
 
+// The root as the endgame tables rank it, for one search: set before any thread starts, read by
+// all of them. When ranked, the root moves searched are the moves that keep the tables' best
+// result, and the search itself probes no further.
+struct search_tb_root_t {
+  bool ranked = false;
+  int wdl = 0;    // the best result (tablebase_wdl_t), with the fifty-move rule as set
+  int count = 0;  // moves kept
+  uint16_t moves[ListCapacity];  // the shortest win first, or the longest loss first
+  int16_t dtz[ListCapacity];     // each move's signed distance to zero (> 0: a win)
+  int64_t hits = 0;              // table probes made to rank the root
+};
+
 // What every thread of one search shares with the others and with the command loop. The flags
 // are set while the search runs and read at every poll.
 struct search_shared_t {
@@ -52,6 +64,7 @@ struct search_shared_t {
   // The contexts of all threads of this search, the main thread's first (for the node totals).
   search_context_t *const *contexts = nullptr;
   int thread_count = 1;
+  search_tb_root_t tb_root;  // set by search_run and threads_search at their start
 };
 
 // One principal-variation line.
@@ -68,6 +81,7 @@ struct search_result_t {
   // position has no legal move.
   search_best_t best;
   int64_t nodes;
+  int64_t tb_hits;          // positions found in the endgame tables
   double elapsed;           // seconds
   double nodes_per_second;  // 0 when no time has passed
   double cpu_load;          // process CPU time / wall time, 0 to 1
@@ -79,6 +93,10 @@ void search_context_delete(search_context_t *ctx);
 // Forgets what earlier searches left in ctx: the evaluation's pawn and material caches and the
 // move-ordering history (a new game).
 void search_context_forget(search_context_t *ctx);
+
+// Keeps of the moves those the limits' searchmoves name; all of them when none is named or none
+// of the named is among them.
+void search_restrict_root_moves(list_t *moves, const search_limits_t &limits);
 
 // Searches position within the limits with one thread, ctx as the working storage: its killers
 // and history start empty, its evaluation caches stay from earlier searches. shared->table is

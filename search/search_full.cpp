@@ -15,6 +15,7 @@
 #include "position/pv.h"
 #include "position/value.h"
 #include "search/context.h"
+#include "search/search_tb.h"
 #include "search/sort.h"
 #include "search/trans.h"
 #include "util/util.h"
@@ -222,7 +223,7 @@ static bool null_move_ends_node(search_context_t *ctx, board_t *board, node_fram
   const search_param_t &p = ctx->param;
   const int me = board->side_to_move;
   if (p.null_move_disabled || node_type == NodeTypePv || depth < 2 ||
-      f->attack.checker_count != 0 || value_is_mate(beta) || board->piece_count[me] < 2) {
+      f->attack.checker_count != 0 || value_is_decisive(beta) || board->piece_count[me] < 2) {
     return false;
   }
   // In "Fail High" mode deep nodes try it only when the evaluation already reaches beta.
@@ -254,8 +255,8 @@ static bool null_move_ends_node(search_context_t *ctx, board_t *board, node_fram
     }
     pv[0] = NoMove;
   } else if (v >= beta) {
-    // A null move never proves a mate.
-    *value = std::min(v, ValueMateBound);
+    // A null move never proves a mate, nor a table win.
+    *value = std::min(v, ValueTbBound);
     store_result(ctx, board, NoMove, depth, height, *value, alpha, beta);
     return true;
   }
@@ -300,6 +301,12 @@ int alpha_beta_search(search_context_t *ctx, board_t *board, int alpha, int beta
   }
 
   if (height >= HeightLimit) return eval(&ctx->eval, board, alpha, beta, false, false);
+
+  // Endgame tables, right after a capture or a pawn move.
+  if (board->total_pieces <= p.tb_men && board->reversible_plies == 0 &&
+      depth >= p.tb_probe_depth && search_tb_probe(ctx, board, depth, height, &value)) {
+    return value;
+  }
 
   node_frame_t f;
   attack_set(&f.attack, board);
@@ -564,7 +571,9 @@ int search_full_root(search_context_t *ctx, list_t *list, board_t *board, int de
                      int exact_all) {
   const int line = ctx->multipv_index;
   const int prev = ctx->best[line].value;
-  const bool aspiration = prev != 0 && ctx->multipv_last == 0;
+  // A won or lost root in the tables scores by distance to zero: no window around it.
+  const bool tb_scores = ctx->param.tb_root_scores;
+  const bool aspiration = prev != 0 && ctx->multipv_last == 0 && !tb_scores;
   int lo0 = aspiration ? prev - AspirationWindow : -ValueLimit;
   int a = lo0;
   const int b = aspiration ? prev + AspirationWindow : ValueLimit;
@@ -610,6 +619,7 @@ int search_full_root(search_context_t *ctx, list_t *list, board_t *board, int de
       }
     }
     move_undo(board, move, &undo);
+    if (tb_scores) v = search_tb_root_value(ctx, move, v);
 
     list->scores[i] = int16_t(v <= a ? lo0 : v >= b ? b : v);
     if (v > best && (best == NoValue || v > a)) {

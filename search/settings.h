@@ -28,4 +28,8 @@ struct search_settings_t {
   bool delta_pruning;
   int delta_margin;    // +-30000
   int qs_check_plies;  // quiescence plies with quiet checks, 0 to 5
+  // Endgame tables (used only while tables are loaded).
+  int tb_probe_depth;    // probes at nodes of at least this depth, 1 to 100
+  int tb_probe_limit;    // probes of positions of at most this many men, 0 to 7
+  bool tb_50_move_rule;  // a win or loss that the fifty-move rule turns into a draw is a draw
 };

@@ -11,6 +11,7 @@
 #include "position/move.h"
 #include "search/context.h"
 #include "search/search.h"
+#include "search/search_tb.h"
 
 namespace {
 
@@ -147,8 +148,8 @@ static const search_context_t *best_thread(const search_threads_t *threads) {
 
 // The chosen helper line as the last report, so the final info line shows the best move's line.
 static void report_line(search_listener_t *listener, const search_context_t *main,
-                        const search_best_t &line, int64_t nodes) {
-  const search_report_t row = search_report_row(main, line, nodes);
+                        const search_best_t &line, int64_t nodes, int64_t tb_hits) {
+  const search_report_t row = search_report_row(main, line, nodes, tb_hits);
   listener->on_lines(&row, 1, BoundExact);
 }
 
@@ -167,12 +168,15 @@ void threads_search(search_threads_t *threads, const board_t *position,
   }
 
   search_table_begin(shared->table, position);
+  // Every thread searches the root moves the tables keep.
+  search_tb_rank_root(&shared->tb_root, &root, moves, limits, settings);
   shared->contexts = threads->contexts.data();
   shared->thread_count = count;
   shared->helpers_stop = false;
   for (search_context_t *ctx : threads->contexts) {
     ctx->nodes_published.store(0, std::memory_order_relaxed);
     ctx->trans_fresh_published.store(0, std::memory_order_relaxed);
+    ctx->tb_hits_published.store(0, std::memory_order_relaxed);
   }
   // Helpers search the same root moves as the main thread, without its limits.
   search_limits_t helper_limits{};
@@ -189,19 +193,21 @@ void threads_search(search_threads_t *threads, const board_t *position,
   for (int i = 1; i < count; i++) worker_wait(threads->workers[i]);
 
   // Exact totals now that every thread has stopped.
-  int64_t nodes = 0, fresh = 0;
+  int64_t nodes = 0, fresh = 0, tb_hits = 0;
   for (const search_context_t *ctx : threads->contexts) {
     nodes += ctx->nodes;
     fresh += ctx->trans_fresh;
+    tb_hits += ctx->tb_hits;
   }
   shared->table->fresh_count = fresh;
 
   const search_context_t *chosen = settings.multipv > 1 ? main : best_thread(threads);
   result->best = chosen == main ? main->best[0] : chosen->completed;
   if (chosen != main && listener != nullptr && !shared->quit) {
-    report_line(listener, main, result->best, nodes);
+    report_line(listener, main, result->best, nodes, tb_hits);
   }
   result->nodes = nodes;
+  result->tb_hits = tb_hits;
   result->elapsed = main->elapsed;
   result->nodes_per_second = main->elapsed >= 1.0 ? double(nodes) / main->elapsed : 0.0;
   result->cpu_load = main->cpu_load;

@@ -9,12 +9,19 @@
 // - its tb_free leaves freed pointers behind, so that a later load and free frees twice, and a
 //   load of an empty path keeps the old table list with a cleared path, so that a probe then
 //   crashes. Tables are therefore dropped by loading a path where no table can exist;
+// - it writes "munmap: ..." on standard error for every table it unmaps when a new path
+//   replaces the old one (it reports the call's success as a failure); the loads run with
+//   standard error sent to /dev/null;
 // - it has no locks: a table is mapped at its first probe, which is not safe from several
 //   threads. Mapping every win-draw-loss table at load leaves the search's probes read-only;
 //   distance-to-zero tables are still mapped on demand, by the root functions, under RootLock.
 #include "tablebase/tablebase.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <atomic>
@@ -68,9 +75,26 @@ std::string check_folders(const std::vector<std::string> &folders, std::vector<t
   return "";
 }
 
+// The library's tb_init with its standard-error chatter dropped (loads run while no search
+// does, so nothing else of the engine writes there meanwhile).
+bool quiet_tb_init(const char *path) {
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const bool quiet = saved >= 0 && null_fd >= 0 && dup2(null_fd, STDERR_FILENO) >= 0;
+  if (null_fd >= 0) close(null_fd);
+  const bool done = tb_init(path);
+  if (quiet) {
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+  }
+  if (saved >= 0) close(saved);
+  return done;
+}
+
 void drop_tables() {
   Largest.store(0, std::memory_order_relaxed);
-  if (LibraryHoldsTables) tb_init(NoTablesPath);
+  if (LibraryHoldsTables) quiet_tb_init(NoTablesPath);
   LibraryHoldsTables = false;
 }
 
@@ -185,7 +209,7 @@ tablebase_load_t tablebase_init(const std::string &paths) {
   std::string joined;
   for (const std::string &folder : folders) joined += (joined.empty() ? "" : ":") + folder;
   LibraryHoldsTables = true;
-  if (!tb_init(joined.c_str()) || TB_LARGEST == 0) {
+  if (!quiet_tb_init(joined.c_str()) || TB_LARGEST == 0) {
     drop_tables();
     return {0, "the Syzygy tables in " + paths + " could not be loaded"};
   }

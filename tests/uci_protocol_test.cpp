@@ -70,6 +70,10 @@ static const Lines DefaultUciAnswer = {
     "option name Clear Hash type button",
     "option name UCI_AnalyseMode type check default false",
     "option name UCI_Chess960 type check default false",
+    "option name SyzygyPath type string default <empty>",
+    "option name SyzygyProbeDepth type spin default 1 min 1 max 100",
+    "option name Syzygy50MoveRule type check default true",
+    "option name SyzygyProbeLimit type spin default 7 min 0 max 7",
     "uciok",
 };
 

@@ -1,7 +1,9 @@
 // salvex-tb: the engine's tablebase module from the command line, for comparing it with other
 // probers (scripts/tb-compare).
 //
-//   salvex-tb random [--count N] [--seed S]   random 3- and 4-man FENs, one a line
+//   salvex-tb random [--count N] [--seed S] [--material KQvKR]
+//                                             random 3- and 4-man FENs, one a line, or random
+//                                             positions of one material
 //   salvex-tb probe --path P                  for every FEN read from standard input, one line:
 //                                             FEN | wdl W | dtz-wdl W | dtz D
 //   salvex-tb root --path P [--no-50] FEN     the root moves that keep the best result
@@ -60,7 +62,16 @@ bool load(const std::vector<std::string> &args) {
 int command_random(const std::vector<std::string> &args) {
   const int count = std::atoi(option(args, "--count", "1000").c_str());
   std::mt19937_64 random(std::strtoull(option(args, "--seed", "1").c_str(), nullptr, 10));
-  for (int i = 0; i < count; i++) std::printf("%s\n", tb_random_fen(&random).c_str());
+  const std::string material = option(args, "--material", "");
+  if (!material.empty() && tb_random_material_fen(material, &random).empty()) {
+    std::fprintf(stderr, "salvex-tb: %s is no material (such as KQvKR)\n", material.c_str());
+    return 2;
+  }
+  for (int i = 0; i < count; i++) {
+    const std::string fen =
+        material.empty() ? tb_random_fen(&random) : tb_random_material_fen(material, &random);
+    std::printf("%s\n", fen.c_str());
+  }
   return 0;
 }
 
@@ -111,7 +122,7 @@ int main(int argc, char *argv[]) {
   if (command == "probe") return command_probe(args);
   if (command == "root") return command_root(args);
   std::fprintf(stderr,
-               "usage: salvex-tb random [--count N] [--seed S]\n"
+               "usage: salvex-tb random [--count N] [--seed S] [--material KQvKR]\n"
                "       salvex-tb probe --path P < fens\n"
                "       salvex-tb root --path P [--no-50] FEN\n");
   return 2;

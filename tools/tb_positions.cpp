@@ -1,5 +1,7 @@
 #include "tools/tb_positions.h"
 
+#include <vector>
+
 #include "position/attack.h"
 #include "position/board.h"
 #include "position/fen.h"
@@ -40,6 +42,44 @@ bool place_en_passant(board_t *board, std::mt19937_64 *random) {
 }
 
 }  // namespace
+
+std::string tb_random_material_fen(const std::string &material, std::mt19937_64 *random) {
+  const size_t split = material.find('v');
+  if (split == std::string::npos || material.size() > 8) return "";
+  std::vector<int> pieces;
+  for (size_t i = 0; i < material.size(); i++) {
+    if (i == split) continue;
+    const int colour = i < split ? WhiteSide : BlackSide;
+    const char c = material[i];
+    const int kind = c == 'K'   ? KingBit
+                     : c == 'Q' ? QueenBits
+                     : c == 'R' ? RookBit
+                     : c == 'B' ? BishopBit
+                     : c == 'N' ? KnightBit
+                                : 0;
+    if (kind == 0 && c != 'P') return "";
+    pieces.push_back(c == 'P' ? PawnMake[colour] : (kind | colour_bit(colour)));
+  }
+  if (material[0] != 'K' || material[split + 1] != 'K' || material.find('K', 1) != split + 1 ||
+      material.find('K', split + 2) != std::string::npos) {
+    return "";
+  }
+  for (;;) {
+    board_t board;
+    board_clear(&board);
+    board.side_to_move = static_cast<uint8_t>(draw(random, 2));
+    bool ok = true;
+    for (size_t i = 0; ok && i < pieces.size(); i++) {
+      ok = place(&board, SquareFrom64[draw(random, 64)], pieces[i]);
+    }
+    if (!ok) continue;
+    board_init_list(&board);
+    if (!board_is_legal(&board) || attack_checker_count(&board) > 2) continue;
+    char fen[128];
+    if (!board_to_fen(&board, fen, sizeof fen)) continue;
+    return fen;
+  }
+}
 
 std::string tb_random_fen(std::mt19937_64 *random) {
   static constexpr int Kinds[5] = {QueenBits, RookBit, BishopBit, KnightBit, WhitePawnBit};
