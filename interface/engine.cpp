@@ -1,8 +1,11 @@
 #include "interface/engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <random>
+#include <thread>
 
 #include "interface/book.h"
 #include "interface/go.h"
@@ -11,6 +14,7 @@
 #include "interface/output.h"
 #include "interface/settings.h"
 #include "interface/startup.h"
+#include "interface/strength.h"
 #include "movegen/move_legal.h"
 #include "position/castle.h"
 #include "position/fen.h"
@@ -33,6 +37,8 @@ struct engine_t {
   search_threads_t *threads = nullptr;
   info_listener_t info;
   bool chess960 = false;  // UCI_Chess960 as it stood at the last go: how its moves are written
+  strength_listener_t strength_info;  // the listener of a limited search
+  uint64_t random_state = 0;          // the draws of limited strength
   bool init_done = false;
 
   // The protocol state, shared by the command loop and the search thread.
@@ -63,6 +69,13 @@ void search_finished(const search_result_t &result) {
 void report_pending_bestmove_locked() {
   Engine->bestmove_pending = false;
   info_report_best_move(Engine->result, &Engine->table, &Engine->game_board, Engine->chess960);
+}
+
+// A limited search that ended before its share of the clock waits for it, as a player would
+// think, unless told to stop.
+void think_until(double seconds, const my_timer_t *timer) {
+  while (!Engine->shared.stop.load() && my_timer_elapsed_real(timer) < seconds)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 // Opening book: a book move becomes the whole result (value 1, exact, depth 1, a one-move line)
@@ -121,6 +134,8 @@ void engine_init() {
   trans_init(&Engine->table);
   Engine->shared.table = &Engine->table;
   Engine->threads = threads_create(1);
+  std::random_device entropy;
+  Engine->random_state = uint64_t(entropy()) << 32 ^ entropy();
 }
 
 board_t *engine_board() { return &Engine->game_board; }
@@ -156,11 +171,14 @@ void engine_go(const char *line) {
   threads_wait(Engine->threads);
   go_params_t params;
   go_read_params(line, &params);
-  const search_limits_t limits = go_limits(params, &Engine->game_board);
+  search_limits_t limits = go_limits(params, &Engine->game_board);
   const bool until_stop = go_until_stop(params);
-  const search_settings_t settings = settings_search();
+  search_settings_t settings = settings_search();
+  const strength_t strength = strength_from_options();
+  strength_apply(strength, &limits, &settings);
   Engine->chess960 = option_bool(OptionUciChess960);
   Engine->info.set_root(&Engine->game_board, Engine->chess960);
+  Engine->strength_info.set_root(&Engine->game_board, Engine->chess960);
 
   // Analysis and a restricted root are searched, never answered from the book, and the book
   // knows no position whose castling only Chess960 allows.
@@ -182,13 +200,27 @@ void engine_go(const char *line) {
   search_shared_t &shared = Engine->shared;
   shared.stop = false;
   shared.quit = false;
-  shared.until_stop = until_stop;
-  engine_apply_threads(option_int(OptionThreads));
+  // A limited search keeps its node budget while pondering or analysing too (its move still
+  // waits for stop or ponderhit), and searches with one thread, whose node count is exact.
+  shared.until_stop = until_stop && !strength.limited;
+  engine_apply_threads(strength.limited ? 1 : option_int(OptionThreads));
   // The game board stays as it is while the search runs: "position" waits for the search.
-  threads_start(Engine->threads, [limits, settings] {
+  threads_start(Engine->threads, [limits, settings, strength] {
     search_result_t result;
-    threads_search(Engine->threads, &Engine->game_board, limits, settings, &Engine->shared,
-                   &Engine->info, &result);
+    if (!strength.limited) {
+      threads_search(Engine->threads, &Engine->game_board, limits, settings, &Engine->shared,
+                     &Engine->info, &result);
+    } else {
+      my_timer_t timer;
+      my_timer_reset(&timer);
+      my_timer_start(&timer);
+      Engine->strength_info.clear();
+      threads_search(Engine->threads, &Engine->game_board, limits, settings, &Engine->shared,
+                     &Engine->strength_info, &result);
+      if (!Engine->shared.quit.load())
+        strength_choose(strength, &Engine->strength_info, &result, &Engine->random_state);
+      think_until(strength_think_time(limits), &timer);
+    }
     search_finished(result);
   });
 }

@@ -64,6 +64,8 @@ enum option_id_t : int {
   OptionSyzygyProbeDepth,
   OptionSyzygy50MoveRule,
   OptionSyzygyProbeLimit,
+  OptionUciLimitStrength,
+  OptionUciElo,
   OptionCount
 };
 

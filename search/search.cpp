@@ -150,6 +150,11 @@ static void helper_check(search_context_t *ctx) {
   }
 }
 
+// The node limit waits for the end of the first iteration, which has not come yet.
+static bool node_limit_spared(const search_context_t *ctx) {
+  return ctx->limits.node_limit_spares_first && ctx->completed.depth == 0;
+}
+
 void search_check(search_context_t *ctx) {
   if (ctx->thread_index != 0) {
     helper_check(ctx);
@@ -169,11 +174,13 @@ void search_check(search_context_t *ctx) {
     ctx->root.stop_pending = true;
   }
   if (limits.has_time_budget && time_limit_reached(ctx)) ctx->root.stop_pending = true;
-  const bool node_limit = limits.has_node_limit && search_total_nodes(ctx) >= limits.node_limit;
+  const bool spared = node_limit_spared(ctx);
+  const bool node_limit =
+      limits.has_node_limit && !spared && search_total_nodes(ctx) >= limits.node_limit;
   if (limits.has_node_limit) {
     const int64_t left = limits.node_limit - search_total_nodes(ctx);
     if (left <= 0) {
-      ctx->root.stop_pending = true;
+      if (!spared) ctx->root.stop_pending = true;
     } else if (left < ctx->poll_countdown) {
       ctx->poll_countdown = int(left);  // the next poll falls on the limit
     }
@@ -341,6 +348,11 @@ static bool iteration_ends_search(search_context_t *ctx, int depth) {
   root.previous_value = ctx->best[ctx->multipv_index].value;
 
   if (limits.has_depth_cap && last_line && depth >= limits.depth_cap) root.stop_pending = true;
+  // A node limit that has waited for the first iteration ends the search once it is over.
+  if (limits.node_limit_spares_first && limits.has_node_limit && !node_limit_spared(ctx) &&
+      search_total_nodes(ctx) >= limits.node_limit) {
+    root.stop_pending = true;
+  }
   if (limits.has_time_budget) {
     const double elapsed = ctx->elapsed;
     // Another iteration would not fit, or the move is obvious.

@@ -34,7 +34,10 @@ struct search_limits_t {
   double soft_time_budget;  // stop at or after this when the result is stable
   double hard_time_budget;  // stop when this much time has passed
   bool has_node_limit;
-  int64_t node_limit;   // stop once this many nodes are searched, >= 0
+  int64_t node_limit;  // stop once this many nodes are searched, >= 0
+  // The node limit waits for the end of the first iteration: every root move is searched once
+  // and every line of it found, however small the limit.
+  bool node_limit_spares_first;
   int root_move_count;  // the root moves searched are root_moves[0 .. count - 1]; 0: all
   uint16_t root_moves[ListCapacity];
 };

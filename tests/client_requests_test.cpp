@@ -26,36 +26,6 @@ const char *const Kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/
 const char *const Middlegame =
     "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10";
 
-// An engine without its book that has handled the commands.
-std::unique_ptr<EngineProcess> ready_engine(const Lines &commands = {}) {
-  auto engine = std::make_unique<EngineProcess>();
-  engine->send("setoption name OwnBook value false");
-  for (const std::string &command : commands) engine->send(command);
-  sync(*engine);
-  return engine;
-}
-
-std::string position_of(const std::string &fen) {
-  return fen == "startpos" ? "position startpos" : "position fen " + fen;
-}
-
-// The node count of the search's final report ("info time T nodes N nps ...").
-long long final_nodes(const SearchOutput &out) {
-  for (auto it = out.lines.rbegin(); it != out.lines.rend(); ++it) {
-    if (starts_with(*it, "info time ")) return std::stoll(it->substr(it->find(" nodes ") + 7));
-  }
-  return -1;
-}
-
-std::vector<std::string> pv_of(const std::string &line) {
-  std::vector<std::string> moves;
-  const size_t at = line.find(" pv ");
-  if (at == std::string::npos) return moves;
-  std::istringstream words(line.substr(at + 4));
-  for (std::string move; words >> move;) moves.push_back(move);
-  return moves;
-}
-
 // The last "info multipv 1" line of a search.
 std::string last_first_line(const SearchOutput &out) {
   std::string last;

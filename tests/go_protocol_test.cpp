@@ -26,20 +26,6 @@ const char *const OneReply = "R6k/8/5K2/8/8/8/8/8 b - - 0 1";         // only Kh
 const char *const MateInOne = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";    // Ra8
 const char *const MatedInTwoPlies = "7k/8/6K1/8/8/8/8/R7 b - - 0 1";  // Kg8 Ra8
 
-// An engine that has answered readyok, so the lazy initialisation lies behind it. It plays
-// without a book, so that every go searches, whatever book file lies around.
-std::unique_ptr<EngineProcess> ready_engine(const std::vector<std::string> &commands = {}) {
-  auto engine = std::make_unique<EngineProcess>();
-  engine->send("setoption name OwnBook value false");
-  for (const std::string &command : commands) engine->send(command);
-  sync(*engine);
-  return engine;
-}
-
-std::string position_of(const std::string &fen) {
-  return fen == "startpos" ? "position startpos" : "position fen " + fen;
-}
-
 // The bestmove of a search is legal in the searched position, and so is its ponder move after it.
 void expect_legal_answer(const std::string &fen, const BestMoveLine &best) {
   GameRecord game(fen);

@@ -69,3 +69,31 @@ int info_int(const std::string &line, const std::string &key, int fallback) {
   }
   return fallback;
 }
+
+std::unique_ptr<EngineProcess> ready_engine(const std::vector<std::string> &commands) {
+  auto engine = std::make_unique<EngineProcess>();
+  engine->send("setoption name OwnBook value false");
+  for (const std::string &command : commands) engine->send(command);
+  sync(*engine);
+  return engine;
+}
+
+std::string position_of(const std::string &fen) {
+  return fen == "startpos" ? "position startpos" : "position fen " + fen;
+}
+
+long long final_nodes(const SearchOutput &out) {
+  for (auto it = out.lines.rbegin(); it != out.lines.rend(); ++it) {
+    if (starts_with(*it, "info time ")) return std::stoll(it->substr(it->find(" nodes ") + 7));
+  }
+  return -1;
+}
+
+std::vector<std::string> pv_of(const std::string &line) {
+  std::vector<std::string> moves;
+  const size_t at = line.find(" pv ");
+  if (at == std::string::npos) return moves;
+  std::istringstream words(line.substr(at + 4));
+  for (std::string move; words >> move;) moves.push_back(move);
+  return moves;
+}

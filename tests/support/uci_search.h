@@ -2,6 +2,7 @@
 // collecting output for a while.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,3 +41,16 @@ int count_prefix(const std::vector<std::string> &lines, const std::string &prefi
 
 // The integer after `key` in an info line (e.g. "depth"), or fallback when it has none.
 int info_int(const std::string &line, const std::string &key, int fallback = -1);
+
+// An engine without its book (so that every go searches, whatever book file lies around) that
+// has handled the commands.
+std::unique_ptr<EngineProcess> ready_engine(const std::vector<std::string> &commands = {});
+
+// The position command of a FEN, "startpos" for the start position.
+std::string position_of(const std::string &fen);
+
+// The node count of the search's final report ("info time T nodes N nps ..."), -1 without one.
+long long final_nodes(const SearchOutput &out);
+
+// The moves after " pv " in an info line.
+std::vector<std::string> pv_of(const std::string &line);
