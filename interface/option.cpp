@@ -68,7 +68,7 @@ constexpr option_row_t OptionTable[OptionCount] = {
     {OptionSyzygy50MoveRule, "Syzygy50MoveRule", "true", "check", ""},
     {OptionSyzygyProbeLimit, "SyzygyProbeLimit", "7", "spin", "min 0 max 7"},
     {OptionUciLimitStrength, "UCI_LimitStrength", "false", "check", ""},
-    {OptionUciElo, "UCI_Elo", "1350", "spin", "min 1350 max 2150"},
+    {OptionUciElo, "UCI_Elo", "1350", "spin", "min 1350 max 2100"},
 };
 
 // Each row sits at the index its identifier names.

@@ -14,7 +14,7 @@
 
 constexpr int StrengthEloMin = 1350;
 // The full engine on that scale: this rating plays at full strength.
-constexpr int StrengthEloMax = 2150;
+constexpr int StrengthEloMax = 2100;
 // No line played lies further below the best one: a piece left hanging is never a choice.
 constexpr int StrengthSpreadMax = 200;
 
