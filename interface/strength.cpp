@@ -22,7 +22,7 @@ struct strength_anchor_t {
 };
 
 constexpr strength_anchor_t Anchors[] = {
-    {StrengthEloMin, 1000, 4, 120}, {1400, 1800, 3, 95},         {1700, 8500, 3, 80},
+    {StrengthEloMin, 1000, 4, 120}, {1400, 1800, 3, 95},         {1700, 9300, 3, 80},
     {2000, 200000, 2, 25},          {StrengthEloMax, 1e6, 1, 0},
 };
 constexpr int AnchorCount = int(sizeof Anchors / sizeof Anchors[0]);
