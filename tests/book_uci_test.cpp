@@ -65,7 +65,7 @@ TEST(BookProtocol, BookMoveIsPlayedAtOnceWithoutSearching) {
   EngineProcess engine;
   start(engine, {book_option(book_file_write("single.bin", {{StartKey, 0x031C, 1}}))});
   const Lines lines = go(engine, "position startpos", "go wtime 60000 btime 60000");
-  expect_book_answer(lines, "bestmove e2e4");
+  ASSERT_NO_FATAL_FAILURE(expect_book_answer(lines, "bestmove e2e4"));
   EXPECT_EQ(lines.back(), "bestmove e2e4");  // a book move has no ponder move
   // Out of the book the engine searches.
   const Lines searched = go(engine, "position startpos moves e2e4", "go depth 2");
@@ -211,7 +211,7 @@ TEST(BookProtocol, DefaultBookAnswersTheStartPosition) {
   EngineProcess engine;
   start(engine, {book_option(default_book_path())});
   const Lines lines = go(engine, "position startpos", "go wtime 60000 btime 60000");
-  expect_book_answer(lines, "bestmove ");
+  ASSERT_NO_FATAL_FAILURE(expect_book_answer(lines, "bestmove "));
   const std::string move = lines.back().substr(9);
   const Lines openings = {"e2e4", "d2d4", "c2c4", "g1f3", "f2f4", "b2b3", "b1c3",
                           "d2d3", "g2g4", "b2b4", "g2g3", "g1h3", "a2a4", "e2e3",

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <functional>
 #include <set>
 #include <string>
@@ -104,6 +105,9 @@ const BadPath BadPaths[] = {
 };
 
 class SyzygyBadPath : public testing::TestWithParam<BadPath> {};
+
+// How a case shows in a failure message (gtest would print its bytes, padding included).
+void PrintTo(const BadPath &path, std::ostream *out) { *out << path.what; }
 
 std::string name_of(const testing::TestParamInfo<BadPath> &info) {
   std::string name;
