@@ -16,6 +16,25 @@
 namespace {
 
 // Plays the UCI moves in order, as the position command does.
+// A move and the castling rights it leaves.
+struct RightsCase {
+  const char *fen;
+  const char *move;
+  int rights;
+};
+
+// Each case's move leaves its rights, and the key follows them.
+template <size_t N>
+void expect_rights_after(const RightsCase (&cases)[N]) {
+  for (const RightsCase &c : cases) {
+    board_t board = board_of(c.fen);
+    undo_t undo;
+    move_do(&board, move_of(c.move, board), &undo);
+    EXPECT_EQ(board.castle_flags, c.rights) << c.fen << " " << c.move;
+    EXPECT_EQ(board.position_key, hash_key(&board)) << c.fen << " " << c.move;
+  }
+}
+
 void play(board_t *board, std::vector<const char *> moves) {
   for (const char *text : moves) {
     undo_t undo;
@@ -102,11 +121,7 @@ TEST(MoveDo, EnPassantRemovesThePawnBehindTheTarget) {
 }
 
 TEST(MoveDo, CastlingRightsFollowKingsAndRooks) {
-  const struct {
-    const char *fen;
-    const char *move;
-    int rights;
-  } cases[] = {
+  const RightsCase cases[] = {
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a2",
        CastleWhiteShort | CastleBlackShort | CastleBlackLong},
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1e2", CastleBlackShort | CastleBlackLong},
@@ -115,13 +130,7 @@ TEST(MoveDo, CastlingRightsFollowKingsAndRooks) {
       {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", CastleWhiteShort | CastleWhiteLong},
       {"r3k2r/8/8/8/8/8/P7/R3K2R w KQkq - 0 1", "a2a3", 15},
   };
-  for (const auto &c : cases) {
-    board_t board = board_of(c.fen);
-    undo_t undo;
-    move_do(&board, move_of(c.move, board), &undo);
-    EXPECT_EQ(board.castle_flags, c.rights) << c.fen << " " << c.move;
-    EXPECT_EQ(board.position_key, hash_key(&board)) << c.fen << " " << c.move;
-  }
+  expect_rights_after(cases);
   // Castling moves the rook too and counts as a reversible ply.
   board_t board = board_of("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 3 1");
   undo_t undo;
@@ -167,11 +176,7 @@ TEST(MoveDo, Chess960CastlingPutsKingAndRookOnTheirFilesAndTakesBack) {
 }
 
 TEST(MoveDo, Chess960RightsFollowTheirOwnRooks) {
-  const struct {
-    const char *fen;
-    const char *move;
-    int rights;
-  } cases[] = {
+  const RightsCase cases[] = {
       // Only the rooks the rights name matter (b1 for the long side, h1 for the short).
       {"r2rk2r/8/8/8/8/8/8/RR2K1RR w KBkd - 0 1", "a1a2", 15},
       {"r2rk2r/8/8/8/8/8/8/RR2K1RR w KBkd - 0 1", "b1b2", 13},
@@ -182,13 +187,7 @@ TEST(MoveDo, Chess960RightsFollowTheirOwnRooks) {
       {"1r5k/8/8/8/8/8/8/1RK3R1 b GB - 0 1", "b8b1", CastleWhiteShort},
       {"qbbnrnkr/pppppppp/8/8/8/8/PPPPP1PP/QBBNRNKR w HEhe - 0 1", "g1f2", 12},
   };
-  for (const auto &c : cases) {
-    board_t board = board_of(c.fen);
-    undo_t undo;
-    move_do(&board, move_of(c.move, board), &undo);
-    EXPECT_EQ(board.castle_flags, c.rights) << c.fen << " " << c.move;
-    EXPECT_EQ(board.position_key, hash_key(&board)) << c.fen << " " << c.move;
-  }
+  expect_rights_after(cases);
 }
 
 TEST(MoveDo, PromotedPieceJoinsItsListAfterEqualOrBetterPieces) {
