@@ -171,7 +171,7 @@ match_config_t match_parse_arguments(int argc, const char *const argv[]) {
     }
   }
   for (int e = 0; e < 2; e++) {
-    engine_spec_t &engine = config.engines[e];
+    engine_setup_t &engine = config.engines[e];
     if (!tc_set[e]) engine.base_ms = common_base, engine.inc_ms = common_inc;
     // Options for both engines come first, so an engine's own setting of the same name wins.
     engine.options.insert(engine.options.begin(), common_options.begin(), common_options.end());

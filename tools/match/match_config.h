@@ -13,7 +13,8 @@ struct engine_option_t {
   bool has_value = true;
 };
 
-struct engine_spec_t {
+// One engine of a match: how to start it, what to set, its clock.
+struct engine_setup_t {
   std::string command;  // run by /bin/sh, so it may carry arguments
   std::string name;     // for the report and the PGN; empty: the engine's "id name"
   std::vector<engine_option_t> options;
@@ -22,7 +23,7 @@ struct engine_spec_t {
 };
 
 struct match_config_t {
-  engine_spec_t engines[2];
+  engine_setup_t engines[2];
   std::string openings;       // FEN or EPD file; empty with chess960: the Chess960 start positions
   int games = -1;             // -1: every position from first on, games_per_opening times each
   int first = 0;              // index of the first position

@@ -143,8 +143,8 @@ class match_desk_t {
     record.result = game.result;
     record.fen = game.fen == RulesStartFen && !config_.chess960 ? "" : game.fen;
     record.chess960 = config_.chess960;
-    const engine_spec_t &white = config_.engines[game.white_engine];
-    const engine_spec_t &black = config_.engines[game.white_engine ^ 1];
+    const engine_setup_t &white = config_.engines[game.white_engine];
+    const engine_setup_t &black = config_.engines[game.white_engine ^ 1];
     record.time_control = match_tc_pgn(white.base_ms, white.inc_ms);
     if (white.base_ms != black.base_ms || white.inc_ms != black.inc_ms)
       record.time_control += ":" + match_tc_pgn(black.base_ms, black.inc_ms);
@@ -213,14 +213,14 @@ class board_referee_t {
 };
 
 void board_referee_t::start_player(player_t &player) {
-  const engine_spec_t &spec = config_.engines[player.engine];
+  const engine_setup_t &setup = config_.engines[player.engine];
   const int engine = player.engine;
   player = player_t{};
   player.engine = engine;
   // The shell runs the command line, so it may name a program on the PATH and carry arguments;
   // exec leaves the engine itself as the process the referee watches.
   player.process = std::make_unique<EngineProcess>(
-      std::vector<std::string>{"/bin/sh", "-c", "exec " + spec.command});
+      std::vector<std::string>{"/bin/sh", "-c", "exec " + setup.command});
   EngineProcess &process = *player.process;
   process.send("uci");
   bool uciok = false;
@@ -232,7 +232,7 @@ void board_referee_t::start_player(player_t &player) {
     }
   }
   if (!uciok) {
-    throw std::runtime_error("engine " + std::to_string(engine + 1) + " (" + spec.command +
+    throw std::runtime_error("engine " + std::to_string(engine + 1) + " (" + setup.command +
                              ") does not answer uci: " + process.error_text());
   }
   // Settings for both engines first; an option the engine's own list names is left to it.
@@ -244,20 +244,20 @@ void board_referee_t::start_player(player_t &player) {
   if (config_.chess960) options.push_back({"UCI_Chess960", "true"});
   options.erase(std::remove_if(options.begin(), options.end(),
                                [&](const engine_option_t &option) {
-                                 for (const engine_option_t &own : spec.options) {
+                                 for (const engine_option_t &own : setup.options) {
                                    if (own.name == option.name) return true;
                                  }
                                  return false;
                                }),
                 options.end());
-  options.insert(options.end(), spec.options.begin(), spec.options.end());
+  options.insert(options.end(), setup.options.begin(), setup.options.end());
   for (const engine_option_t &option : options) {
     process.send("setoption name " + option.name +
                  (option.has_value ? " value " + option.value : ""));
   }
   process.send("isready");
   if (!process.wait_for("readyok")) {
-    throw std::runtime_error("engine " + std::to_string(engine + 1) + " (" + spec.command +
+    throw std::runtime_error("engine " + std::to_string(engine + 1) + " (" + setup.command +
                              ") does not answer isready: " + process.error_text());
   }
 }
