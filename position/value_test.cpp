@@ -86,7 +86,9 @@ TEST(ValueTest, PieceValuesAreColourBlindAndOrderedByKind) {
   tables_init();
   const int white[] = {WhitePawn, WhiteKnight, WhiteBishop, WhiteRook, WhiteQueen, WhiteKing};
   const int black[] = {BlackPawn, BlackKnight, BlackBishop, BlackRook, BlackQueen, BlackKing};
+  const int named[] = {ValuePawn, ValueKnight, ValueBishop, ValueRook, ValueQueen, ValueKing};
   for (int kind = 0; kind < 6; kind++) {
+    EXPECT_EQ(ValuePiece[white[kind]], named[kind]) << kind;
     EXPECT_EQ(ValuePiece[white[kind]], ValuePiece[black[kind]]) << kind;
     if (kind > 0 && kind != 2) {
       EXPECT_GT(ValuePiece[white[kind]], ValuePiece[white[kind - 1]]) << kind;

@@ -43,11 +43,9 @@ struct search_root_t {
   int iteration_depth;
   int current_move;
   int current_index;
-  int move_total;
   int previous_value;    // best value of the last completed root search
   bool fail_low_now;     // this iteration dropped 50 or more below previous_value
   bool fail_low_before;  // fail_low_now as it stood at the end of the previous root search
-  bool best_changed;     // a move other than the first became best in this iteration
   bool easy_move;        // the first iteration's best move led the second by 150 or more
   bool stop_pending;     // a limit has been reached: stop as soon as allowed
 };
@@ -56,7 +54,6 @@ struct search_root_t {
 struct search_stack_t {
   int move_tried;       // the move now searched at this height
   int raising_move;     // the last move that raised alpha here
-  int null_refutation;  // the best reply found against the null move here
   bool searched_short;  // the move now searched here is searched one ply short
 };
 
@@ -113,7 +110,7 @@ struct search_context_t {
 // it. Search frames own nothing, so unwinding them is free.
 struct search_abort_t {};
 
-// The poll, every SearchPollInterval nodes (and on the node limit): the periodic report, the
+// The poll, every poll_interval nodes (and on the node limit): the periodic report, the
 // shared flags and the limits; may abort the search by throwing search_abort_t.
 void search_check(search_context_t *ctx);
 
@@ -135,6 +132,8 @@ void search_update_current(search_context_t *ctx);
 // The report row of a line as the main thread ctx would print it now, with the given node count.
 search_report_t search_report_row(const search_context_t *ctx, const search_best_t &line,
                                   int64_t nodes, int64_t tb_hits);
+// The result of the thread's search: the line the last report shows first, its counters.
+void search_result_of(const search_context_t *ctx, search_result_t *result);
 // Resets the per-search state (limits, root state, best line, counters) of ctx.
 void search_clear(search_context_t *ctx);
 // The first step of a thread's search: ctx cleared and given the position, the limits, the
@@ -157,5 +156,3 @@ int64_t search_total_nodes(const search_context_t *ctx);
 int64_t search_total_fresh(const search_context_t *ctx);
 // The endgame-table hits of every thread, the others' as of their last poll.
 int64_t search_total_tb_hits(const search_context_t *ctx);
-bool depth_is_ok(int depth);
-bool height_is_ok(int height);

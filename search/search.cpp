@@ -2,7 +2,6 @@
 #include "search/search.h"
 
 #include <algorithm>
-#include <new>
 
 #include "movegen/move_legal.h"
 #include "position/move.h"
@@ -52,11 +51,9 @@ void search_clear(search_context_t *ctx) {
   root.iteration_depth = 0;
   root.current_move = 0;
   root.current_index = 0;
-  root.move_total = 0;
   root.previous_value = 0;
   root.fail_low_now = false;
   root.fail_low_before = false;
-  root.best_changed = false;
   root.easy_move = false;
   root.stop_pending = false;
 
@@ -71,10 +68,6 @@ void search_clear(search_context_t *ctx) {
   ctx->nodes_per_second = 0.0;
   ctx->cpu_load = 0.0;
 }
-
-bool depth_is_ok(int depth) { return depth >= -127 && depth <= SearchDepthMax; }
-
-bool height_is_ok(int height) { return height >= 0 && height < SearchHeightMax; }
 
 // The other threads' counters as they published them at their last poll.
 template <typename Field>
@@ -174,14 +167,13 @@ void search_check(search_context_t *ctx) {
     ctx->root.stop_pending = true;
   }
   if (limits.has_time_budget && time_limit_reached(ctx)) ctx->root.stop_pending = true;
-  const bool spared = node_limit_spared(ctx);
-  const bool node_limit =
-      limits.has_node_limit && !spared && search_total_nodes(ctx) >= limits.node_limit;
+  bool node_limit = false;
   if (limits.has_node_limit) {
     const int64_t left = limits.node_limit - search_total_nodes(ctx);
-    if (left <= 0) {
-      if (!spared) ctx->root.stop_pending = true;
-    } else if (left < ctx->poll_countdown) {
+    node_limit = left <= 0 && !node_limit_spared(ctx);
+    if (node_limit) {
+      ctx->root.stop_pending = true;
+    } else if (left > 0 && left < ctx->poll_countdown) {
       ctx->poll_countdown = int(left);  // the next poll falls on the limit
     }
   }
@@ -370,7 +362,6 @@ static void search_root_line(search_context_t *ctx, int depth) {
   if (ctx->multipv_index == 0) ctx->listener->on_iteration_start(depth);
   ctx->extension_height_limit = 10 * depth;
   ctx->root.fail_low_now = false;
-  ctx->root.best_changed = false;
   board_copy(&ctx->board, &ctx->root_board);
   // Every root search starts the lazy evaluation's gap afresh.
   ctx->eval.last_gap = 0;
@@ -508,7 +499,7 @@ void search_thread(search_context_t *ctx, int thread_index, const board_t *posit
   search_update_current(ctx);
 }
 
-static void result_of(const search_context_t *ctx, search_result_t *result) {
+void search_result_of(const search_context_t *ctx, search_result_t *result) {
   // The move and line the last report shows first (with one line, line 0).
   result->best = ctx->best[ctx->report_line[0]];
   result->nodes = ctx->nodes;
@@ -531,6 +522,6 @@ void search_run(search_context_t *ctx, const board_t *position, const search_lim
   shared->thread_count = 1;
   shared->contexts = nullptr;
   search_thread(ctx, 0, position, limits, settings, shared, listener);
-  result_of(ctx, result);
+  search_result_of(ctx, result);
   if (searched) shared->table->fresh_count = ctx->trans_fresh;
 }

@@ -263,7 +263,6 @@ static bool null_move_ends_node(search_context_t *ctx, board_t *board, node_fram
 
   // Threat detection.
   const int threat = ctx->stack[height + 1].raising_move;
-  ctx->stack[height].null_refutation = threat;
   const search_stack_t &parent = ctx->stack[height - 1];
   if (parent.searched_short && threat != NoMove &&
       move_from(threat) == move_to(parent.move_tried)) {
@@ -528,7 +527,8 @@ int quiescence_search(search_context_t *ctx, board_t *board, int alpha, int beta
 // ---------------------------------------------------------------------------------------------
 // Root search
 
-void store_pv_in_trans(search_context_t *ctx, const uint16_t pv[], board_t *board) {
+// Stores the line's moves in the table, the last first, so that the next iteration tries them.
+static void store_pv_in_trans(search_context_t *ctx, const uint16_t pv[], board_t *board) {
   const int move = pv[0];
   if (move == NoMove || move == NullMove) return;
   undo_t undo;
@@ -546,12 +546,11 @@ static bool root_move_taken(const search_context_t *ctx, int move, int line) {
   return false;
 }
 
-static void root_announce(search_context_t *ctx, int move, int index, int depth, int count) {
+static void root_announce(search_context_t *ctx, int move, int index, int depth) {
   search_root_t &root = ctx->root;
   root.iteration_depth = depth;
   root.current_move = move;
   root.current_index = index;
-  root.move_total = count;
   search_update_root(ctx);
 }
 
@@ -594,7 +593,7 @@ int search_full_root(search_context_t *ctx, list_t *list, board_t *board, int de
     const int move = list->moves[i];
     if (line > 0 && root_move_taken(ctx, move, line)) continue;
     ctx->stack[0].move_tried = move;
-    root_announce(ctx, move, i, depth, list->count);
+    root_announce(ctx, move, i, depth);
     const int nd = child_depth(ctx, depth, move, board, single_reply, true, 0);
 
     move_do(board, move, &undo);
@@ -611,7 +610,6 @@ int search_full_root(search_context_t *ctx, list_t *list, board_t *board, int de
       v = -alpha_beta_search(ctx, board, -a - 1, -a, nd, 1, child_pv, NodeTypeCut);
       if (v > a) {
         // About to replace the best move: a pending time stop waits for the result.
-        ctx->root.best_changed = true;
         ctx->root.easy_move = false;
         ctx->root.stop_pending = false;
         search_update_root(ctx);
@@ -635,12 +633,6 @@ int search_full_root(search_context_t *ctx, list_t *list, board_t *board, int de
   list_sort(list);
 
   // Keep the principal variation in the table for the next iteration.
-  const int first = ctx->best[line].pv[0];
-  if (lo0 < best && best < b && first != NoMove && first != NullMove) {
-    move_do(board, first, &undo);
-    store_pv_in_trans(ctx, ctx->best[line].pv + 1, board);
-    move_undo(board, first, &undo);
-    store_in_trans(ctx, board->position_key, first, PvStoreDepth, NoBoundLower, NoBoundUpper);
-  }
+  if (lo0 < best && best < b) store_pv_in_trans(ctx, ctx->best[line].pv, board);
   return best;
 }

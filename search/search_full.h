@@ -22,7 +22,6 @@ void search_full_init(search_context_t *ctx, list_t *list, board_t *board);
 // One root search of line ctx->multipv_index at depth; exact_all (first iteration) gives every
 // root move an open window. Returns the best value.
 int search_full_root(search_context_t *ctx, list_t *list, board_t *board, int depth, int exact_all);
-void store_pv_in_trans(search_context_t *ctx, const uint16_t pv[], board_t *board);
 
 // Fail-soft score of the position within (alpha, beta), principal variation into pv.
 // Requires alpha < beta within +-ValueLimit and 1 <= height <= 255.

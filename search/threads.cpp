@@ -201,16 +201,17 @@ void threads_search(search_threads_t *threads, const board_t *position,
   }
   shared->table->fresh_count = fresh;
 
-  const search_context_t *chosen = settings.multipv > 1 ? main : best_thread(threads);
-  result->best = chosen == main ? main->best[0] : chosen->completed;
-  if (chosen != main && listener != nullptr && !shared->quit) {
-    report_line(listener, main, result->best, nodes, tb_hits);
-  }
+  search_result_of(main, result);
   result->nodes = nodes;
   result->tb_hits = tb_hits;
-  result->elapsed = main->elapsed;
-  result->nodes_per_second = main->elapsed >= 1.0 ? double(nodes) / main->elapsed : 0.0;
-  result->cpu_load = main->cpu_load;
+  result->nodes_per_second = main->elapsed > 0.0 ? double(nodes) / main->elapsed : 0.0;
+  const search_context_t *chosen = settings.multipv > 1 ? main : best_thread(threads);
+  if (chosen != main) {
+    result->best = chosen->completed;
+    if (listener != nullptr && !shared->quit) {
+      report_line(listener, main, result->best, nodes, tb_hits);
+    }
+  }
   shared->contexts = nullptr;
   shared->thread_count = 1;
 }

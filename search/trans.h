@@ -12,7 +12,7 @@
 #include <cstdint>
 
 // The contents of one slot. -128 means "no depth"; -30000 / +30000 as lower / upper bound mean
-// "no bound". Mate scores are stored node-relative (value_to_trans).
+// "no bound". Mate and table scores are stored node-relative (value_to_trans).
 struct trans_entry_t {
   uint32_t check_key;  // upper 32 bits of the position key
   uint16_t move;
