@@ -15,7 +15,6 @@
 #include "interface/settings.h"
 #include "interface/startup.h"
 #include "interface/strength.h"
-#include "movegen/move_legal.h"
 #include "position/castle.h"
 #include "position/fen.h"
 #include "position/move.h"
@@ -206,17 +205,16 @@ void engine_go(const char *line) {
   engine_apply_threads(strength.limited ? 1 : option_int(OptionThreads));
   // The game board stays as it is while the search runs: "position" waits for the search.
   threads_start(Engine->threads, [limits, settings, strength] {
+    my_timer_t timer;
+    my_timer_reset(&timer);
+    my_timer_start(&timer);
+    // A limited search keeps its report, the lines its move is drawn from.
+    Engine->strength_info.clear();
+    info_listener_t *listener = strength.limited ? &Engine->strength_info : &Engine->info;
     search_result_t result;
-    if (!strength.limited) {
-      threads_search(Engine->threads, &Engine->game_board, limits, settings, &Engine->shared,
-                     &Engine->info, &result);
-    } else {
-      my_timer_t timer;
-      my_timer_reset(&timer);
-      my_timer_start(&timer);
-      Engine->strength_info.clear();
-      threads_search(Engine->threads, &Engine->game_board, limits, settings, &Engine->shared,
-                     &Engine->strength_info, &result);
+    threads_search(Engine->threads, &Engine->game_board, limits, settings, &Engine->shared,
+                   listener, &result);
+    if (strength.limited) {
       if (!Engine->shared.quit.load())
         strength_choose(strength, &Engine->strength_info, &result, &Engine->random_state);
       think_until(strength_think_time(limits), &timer);

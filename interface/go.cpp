@@ -7,13 +7,11 @@
 #include <cstring>
 
 #include "interface/option.h"
-#include "interface/uci.h"
 #include "movegen/move_legal.h"
 #include "position/board.h"
 #include "position/move.h"
 #include "position/piece.h"
 #include "search/search.h"
-#include "search/trans.h"
 #include "util/util.h"
 
 // Time allocation. The reserve keeps the move overhead ("Move Overhead", a second by default)

@@ -139,6 +139,7 @@ static search_report_t row_of(const search_result_t &result) {
   row.value = best.value;
   row.time_ms = result.elapsed * 1000.0;
   row.nodes = result.nodes;
+  row.tb_hits = result.tb_hits;
   pv_copy(row.pv, best.pv);
   return row;
 }

@@ -169,11 +169,11 @@ static void command_setoption(char line[]) {
   option_set(option_name, value + 6);
   // Once allocated, the transposition table follows a new size at once (losing its contents);
   // a size below the minimum is stored but leaves the table as it is.
-  if (engine_initialised() && my_string_equal(option_name, "Hash") && option_int(OptionHash) >= 4) {
+  if (engine_initialised() && id == OptionHash && option_int(OptionHash) >= 4) {
     engine_resize_table();
   }
   // The endgame tables are loaded at once, so the GUI hears at once whether they can be used.
-  if (my_string_equal(option_name, "SyzygyPath")) engine_load_tablebases();
+  if (id == OptionSyzygyPath) engine_load_tablebases();
 }
 
 static void command_uci(char[]) {
