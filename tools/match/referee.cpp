@@ -141,7 +141,7 @@ class match_desk_t {
     record.white = names[game.white_engine];
     record.black = names[game.white_engine ^ 1];
     record.result = game.result;
-    record.fen = game.fen == RulesStartFen && !config_.chess960 ? "" : game.fen;
+    record.fen = game.fen == StartFen && !config_.chess960 ? "" : game.fen;
     record.chess960 = config_.chess960;
     const engine_setup_t &white = config_.engines[game.white_engine];
     const engine_setup_t &black = config_.engines[game.white_engine ^ 1];

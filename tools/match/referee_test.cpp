@@ -22,7 +22,6 @@
 namespace {
 
 const char *const Stockfish = "/usr/games/stockfish";
-const char *const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const char *const ScholarsMate = "e2e4 e7e5 d1h5 b8c6 f1c4 g8f6 h5f7";
 
 std::string quoted(const std::string &word) {

@@ -14,8 +14,6 @@
 #include "position/piece.h"
 #include "position/square.h"
 
-const char *const RulesStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 const char *rules_end_name(rules_end_t end) {
   switch (end) {
     case RulesPlaying:
@@ -36,10 +34,9 @@ const char *rules_end_name(rules_end_t end) {
 
 namespace {
 
-// The FEN fields up to the en-passant square, split and checked.
+// The FEN fields up to the halfmove count, split and checked.
 struct fen_fields_t {
   std::string placement, side, castling, en_passant, halfmove;
-  char cells[8][8] = {};  // [rank 1..8][file a..h], 0 for an empty square
 };
 
 bool fail(std::string *error, const std::string &reason) {
@@ -74,7 +71,7 @@ bool split_fen(const std::string &fen, fen_fields_t *fields, std::string *error)
       const char kind = char(std::toupper(static_cast<unsigned char>(c)));
       if (kind == 'P' && (rank == 0 || rank == 7)) return fail(error, "a pawn on the last rank");
       men[colour]++, pawns[colour] += kind == 'P', kings[colour] += kind == 'K';
-      fields->cells[rank][file++] = c;
+      file++;
     } else {
       return fail(error, std::string("bad character '") + c + "' in the piece placement");
     }
@@ -109,7 +106,7 @@ bool castling_is_readable(const fen_fields_t &fields, bool chess960, std::string
 }  // namespace
 
 rules_t::rules_t() : board_(std::make_unique<board_t>()) {
-  board_from_fen(board_.get(), RulesStartFen);
+  board_from_fen(board_.get(), StartFen);
   keys_ = {board_->position_key};
 }
 

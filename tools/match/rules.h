@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "position/fen.h"  // StartFen
+
 struct board_t;
 
 enum rules_end_t {
@@ -25,9 +27,6 @@ enum rules_end_t {
 
 // Why a game ended, for the game line and the PGN comment.
 const char *rules_end_name(rules_end_t end);
-
-// FEN of the standard start position.
-extern const char *const RulesStartFen;
 
 class rules_t {
  public:

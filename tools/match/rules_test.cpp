@@ -37,7 +37,7 @@ struct SanCase {
 };
 
 const SanCase SanCases[] = {
-    {RulesStartFen, "g1f3", "Nf3"},
+    {StartFen, "g1f3", "Nf3"},
     {"4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1", "b1d2", "Nbd2"},
     {"4k3/8/8/8/R7/8/8/R3K3 w - - 0 1", "a1a3", "R1a3"},
     {"4k3/8/8/8/R7/8/8/R3K3 w - - 0 1", "a4b4", "Rb4"},
@@ -69,7 +69,7 @@ struct EndCase {
 };
 
 const EndCase EndCases[] = {
-    {RulesStartFen, RulesPlaying},
+    {StartFen, RulesPlaying},
     {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", RulesCheckmate},
     {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", RulesStalemate},
     {"4k3/8/8/8/8/8/R7/4K3 w - - 100 80", RulesFiftyMoves},
@@ -88,14 +88,14 @@ TEST_F(Rules, GamesEndByMateStalemateAndTheDrawRules) {
     EXPECT_EQ(rules.end(), c.end) << c.fen;
   }
   const std::string out_and_back = "g1f3 g8f6 f3g1 f6g8 ";
-  EXPECT_EQ(game_after(RulesStartFen, out_and_back).end(), RulesPlaying);
-  EXPECT_EQ(game_after(RulesStartFen, out_and_back + out_and_back).end(), RulesRepetition);
+  EXPECT_EQ(game_after(StartFen, out_and_back).end(), RulesPlaying);
+  EXPECT_EQ(game_after(StartFen, out_and_back + out_and_back).end(), RulesRepetition);
 }
 
 TEST_F(Rules, AGameLongerThanTheBoardsKeyHistoryGoesOn) {
   std::string moves;
   for (int i = 0; i < 1500; i++) moves += "g1f3 g8f6 f3g1 f6g8 ";
-  rules_t rules = game_after(RulesStartFen, moves);
+  rules_t rules = game_after(StartFen, moves);
   EXPECT_NE(rules.move_from_uci("e2e4"), 0);
   EXPECT_EQ(rules.end(), RulesFiftyMoves);
 }
