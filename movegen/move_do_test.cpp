@@ -15,7 +15,6 @@
 
 namespace {
 
-// Plays the UCI moves in order, as the position command does.
 // A move and the castling rights it leaves.
 struct RightsCase {
   const char *fen;
@@ -35,6 +34,7 @@ void expect_rights_after(const RightsCase (&cases)[N]) {
   }
 }
 
+// Plays the UCI moves in order, as the position command does.
 void play(board_t *board, std::vector<const char *> moves) {
   for (const char *text : moves) {
     undo_t undo;

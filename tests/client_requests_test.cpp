@@ -34,14 +34,6 @@ std::string last_first_line(const SearchOutput &out) {
   return last;
 }
 
-void expect_legal(const std::string &fen, const BestMoveLine &best) {
-  GameRecord game(fen);
-  ASSERT_TRUE(game.is_legal(best.move)) << best.move << " in " << fen;
-  if (!best.ponder.empty()) {
-    EXPECT_TRUE(game.is_legal_reply(best.move, best.ponder)) << best.ponder;
-  }
-}
-
 // ---------------------------------------------------------------------------------------------
 // go nodes
 
@@ -63,7 +55,7 @@ TEST_P(GoNodes, StopsAtTheLimitWithTheSameAnswerEveryTime) {
   const SearchOutput first = run_go(*engine, c.go);
   ASSERT_TRUE(first.answered) << c.go;
   EXPECT_EQ(final_nodes(first), c.nodes);
-  expect_legal(c.fen, first.best);
+  expect_legal_answer(c.fen, first.best);
   engine->send("ucinewgame");
   const SearchOutput again = run_go(*engine, c.go);
   ASSERT_TRUE(again.answered);
@@ -107,7 +99,7 @@ TEST(GoNodes, ALimitBelowTheFirstIterationEndsIt) {
                                   std::pair{"go nodes 20", 20}, std::pair{"go nodes 3000", 3000}}) {
     const SearchOutput out = run_go(*engine, go);
     ASSERT_TRUE(out.answered) << go;
-    expect_legal(Kiwipete, out.best);
+    expect_legal_answer(Kiwipete, out.best);
     EXPECT_LE(final_nodes(out), limit) << go;
     EXPECT_EQ(count_prefix(out.lines, "info depth 2"), 0) << go;
   }
@@ -120,7 +112,7 @@ TEST(GoNodes, PonderWaitsForPonderhitThenStops) {
   EXPECT_EQ(count_prefix(lines_during(*engine, 0.3), "bestmove"), 0);
   const SearchOutput out = run_go(*engine, "ponderhit");
   ASSERT_TRUE(out.answered);
-  expect_legal("startpos", out.best);
+  expect_legal_answer("startpos", out.best);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -203,7 +195,7 @@ TEST_P(SearchMoves, RestrictTheRootToTheListedLegalMoves) {
   auto engine = ready_engine({"setoption name MultiPV value 3", position_of(c.fen)});
   const SearchOutput out = run_go(*engine, c.go);
   ASSERT_TRUE(out.answered);
-  expect_legal(c.fen, out.best);
+  expect_legal_answer(c.fen, out.best);
   if (c.allowed.empty()) return;
   const std::set<std::string> allowed(c.allowed.begin(), c.allowed.end());
   EXPECT_EQ(allowed.count(out.best.move), 1u) << out.best.move;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "tests/support/engine_process.h"
-#include "tests/support/game_record.h"
 #include "tests/support/uci_search.h"
 
 namespace {
@@ -25,16 +24,6 @@ const char *const Stalemated = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 const char *const OneReply = "R6k/8/5K2/8/8/8/8/8 b - - 0 1";         // only Kh7
 const char *const MateInOne = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";    // Ra8
 const char *const MatedInTwoPlies = "7k/8/6K1/8/8/8/8/R7 b - - 0 1";  // Kg8 Ra8
-
-// The bestmove of a search is legal in the searched position, and so is its ponder move after it.
-void expect_legal_answer(const std::string &fen, const BestMoveLine &best) {
-  GameRecord game(fen);
-  ASSERT_TRUE(game.is_legal(best.move)) << best.move << " in " << fen;
-  if (!best.ponder.empty()) {
-    EXPECT_TRUE(game.is_legal_reply(best.move, best.ponder))
-        << best.ponder << " after " << best.move;
-  }
-}
 
 // A search ends with its clock line, the table usage and the bestmove line.
 void expect_final_report(const std::vector<std::string> &lines) {

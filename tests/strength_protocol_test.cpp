@@ -50,15 +50,6 @@ std::string row_body(const std::string &line) {
   return at == std::string::npos ? line : line.substr(at);
 }
 
-void expect_legal(const std::string &fen, const BestMoveLine &best) {
-  GameRecord game(fen);
-  ASSERT_TRUE(game.is_legal(best.move)) << best.move << " in " << fen;
-  if (!best.ponder.empty()) {
-    EXPECT_TRUE(game.is_legal_reply(best.move, best.ponder))
-        << best.ponder << " after " << best.move << " in " << fen;
-  }
-}
-
 // The move played is the first move of the last line shown first, and the ponder move follows
 // it. With several lines, that line is either the first row of a report or a row the search
 // showed before, repeated word for word: its score is the one the search found for it.
@@ -101,7 +92,7 @@ TEST(LimitStrength, EloOutsideItsRangeCountsAsItsEnds) {
     engine->send(position_of(fen));
     const SearchOutput out = run_go(*engine, go);
     EXPECT_TRUE(out.answered);
-    expect_legal(fen, out.best);
+    expect_legal_answer(fen, out.best);
     return final_nodes(out);
   };
   const Lines on = {"setoption name UCI_LimitStrength value true"};
@@ -168,7 +159,7 @@ TEST(LimitStrength, EveryLevelAnswersLegallyAndShowsItsLine) {
       engine->send(position_of(fen));
       const SearchOutput out = run_go(*engine, ShortClock, 2.0 + Grace);
       ASSERT_TRUE(out.answered) << Levels[k] << " " << fen;
-      expect_legal(fen, out.best);
+      expect_legal_answer(fen, out.best);
       expect_played_line_shown(out);
     }
   }
@@ -182,7 +173,7 @@ TEST(LimitStrength, TheWeakestLevelDrawsAmongNearEqualLines) {
   for (int i = 0; i < 12; i++) {
     const SearchOutput out = run_go(*engine, "go nodes 2000");
     ASSERT_TRUE(out.answered);
-    expect_legal("startpos", out.best);
+    expect_legal_answer("startpos", out.best);
     expect_played_line_shown(out);
     played.insert(out.best.move);
   }
@@ -251,7 +242,7 @@ TEST(LimitStrength, PonderAndInfiniteWaitForTheirRelease) {
     const SearchOutput out = run_go(*engine, release, 1.0 + Grace);
     ASSERT_TRUE(out.answered) << go << " " << release;
     EXPECT_LE(out.seconds, 1.0 + Grace);
-    expect_legal("startpos", out.best);
+    expect_legal_answer("startpos", out.best);
     EXPECT_EQ(count_prefix(sync(*engine), "bestmove"), 0);
   }
   // A search over long before its share of a long move time waits, and stop ends the wait.
@@ -259,7 +250,7 @@ TEST(LimitStrength, PonderAndInfiniteWaitForTheirRelease) {
   EXPECT_EQ(count_prefix(lines_during(*engine, 0.4), "bestmove"), 0);
   const SearchOutput out = run_go(*engine, "stop", Grace);
   ASSERT_TRUE(out.answered);
-  expect_legal("startpos", out.best);
+  expect_legal_answer("startpos", out.best);
 }
 
 // A limited search takes a share of its clock budget, never more than the move time.
@@ -283,7 +274,7 @@ TEST(LimitStrength, SearchesWithOneThread) {
                position_of(fen)});
     const SearchOutput out = run_go(*engine, "go nodes 30000");
     ASSERT_TRUE(out.answered);
-    expect_legal(fen, out.best);
+    expect_legal_answer(fen, out.best);
     nodes[i] = final_nodes(out);
   }
   EXPECT_EQ(nodes[1], nodes[0]);

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <ostream>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>

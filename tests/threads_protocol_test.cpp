@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "tests/support/engine_process.h"
-#include "tests/support/game_record.h"
 #include "tests/support/uci_search.h"
 
 namespace {
@@ -29,11 +28,7 @@ std::unique_ptr<EngineProcess> engine_with_threads(int threads) {
 
 void expect_legal(const std::string &fen, const SearchOutput &out) {
   ASSERT_TRUE(out.answered);
-  GameRecord game(fen);
-  EXPECT_TRUE(game.is_legal(out.best.move)) << out.best.move << " in " << fen;
-  if (!out.best.ponder.empty()) {
-    EXPECT_TRUE(game.is_legal_reply(out.best.move, out.best.ponder)) << out.best.ponder;
-  }
+  expect_legal_answer(fen, out.best);
 }
 
 // The last line before the final report names the best move first.

@@ -104,6 +104,11 @@ static bool contains_nocase(const std::string &text, const char word[]) {
 // A go command, with parameters or without.
 static bool is_go(const std::string &view) { return view == "go" || starts_with(view, "go "); }
 
+// A go that runs until a stop line: pondering or infinite.
+static bool is_open_ended(const std::string &view) {
+  return view.find("infinite") != std::string::npos || view.find("ponder") != std::string::npos;
+}
+
 static std::string bound_line(const std::string &line, int go_depth, int *go_lines) {
   const std::string view = command_view(line);
   if (starts_with(view, "quit") || starts_with(view, "bench")) return "";
@@ -126,9 +131,7 @@ static std::string bound_line(const std::string &line, int go_depth, int *go_lin
   if (is_go(view)) {
     std::string session =
         "setoption name Search Depth value " + std::to_string(go_depth) + "\n" + line + "\n";
-    if (view.find("infinite") != std::string::npos || view.find("ponder") != std::string::npos) {
-      session += "stop\n";
-    }
+    if (is_open_ended(view)) session += "stop\n";
     return session;
   }
   return line + "\n";
@@ -168,10 +171,7 @@ bool fuzz_engine_run(const std::string &text) {
       // As a GUI waits for the best move of a limited search before it goes on; pondering and
       // infinite searches run on until a stop line.
       const std::string view = command_view(line.substr(0, line.size() - 1));
-      if (starts_with(view, "go") && view.find("ponder") == std::string::npos &&
-          view.find("infinite") == std::string::npos) {
-        engine_wait_search();
-      }
+      if (is_go(view) && !is_open_ended(view)) engine_wait_search();
       start = end;
     }
   } catch (const my_fatal_error_t &) {

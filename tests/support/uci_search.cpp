@@ -1,7 +1,11 @@
 #include "tests/support/uci_search.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <sstream>
+
+#include "tests/support/game_record.h"
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -96,4 +100,13 @@ std::vector<std::string> pv_of(const std::string &line) {
   std::istringstream words(line.substr(at + 4));
   for (std::string move; words >> move;) moves.push_back(move);
   return moves;
+}
+
+void expect_legal_answer(const std::string &fen, const BestMoveLine &best) {
+  GameRecord game(fen);
+  ASSERT_TRUE(game.is_legal(best.move)) << best.move << " in " << fen;
+  if (!best.ponder.empty()) {
+    EXPECT_TRUE(game.is_legal_reply(best.move, best.ponder))
+        << best.ponder << " after " << best.move << " in " << fen;
+  }
 }

@@ -52,5 +52,9 @@ std::string position_of(const std::string &fen);
 // The node count of the search's final report ("info time T nodes N nps ..."), -1 without one.
 long long final_nodes(const SearchOutput &out);
 
+// The best move is legal in the position of fen, and so is its ponder move after it (gtest
+// checks; wrap in ASSERT_NO_FATAL_FAILURE to stop at an illegal move).
+void expect_legal_answer(const std::string &fen, const BestMoveLine &best);
+
 // The moves after " pv " in an info line.
 std::vector<std::string> pv_of(const std::string &line);
