@@ -166,6 +166,13 @@ match_config_t match_parse_arguments(int argc, const char *const argv[]) {
     } else if (name == "--resign") {
       const std::vector<int> values = parse_list(name, value(), 2);
       config.resign_moves = values[0], config.resign_score = values[1];
+    } else if (name == "--sprt") {
+      const std::string text = value();
+      std::string error;
+      if (!sprt_parse(text, &config.sprt, &error)) {
+        throw std::runtime_error("--sprt needs elo0,elo1 or elo0=X,elo1=Y (" + error + "), not '" +
+                                 text + "'");
+      }
     } else {
       throw std::runtime_error("unknown argument " + name);
     }
@@ -176,6 +183,8 @@ match_config_t match_parse_arguments(int argc, const char *const argv[]) {
     // Options for both engines come first, so an engine's own setting of the same name wins.
     engine.options.insert(engine.options.begin(), common_options.begin(), common_options.end());
   }
+  if (config.sprt.enabled && config.games_per_opening != 2)
+    throw std::runtime_error("--sprt counts pairs of games: it needs --games-per-opening 2");
   if (config.openings.empty() && !config.chess960)
     throw std::runtime_error("--openings FILE is required (or --chess960 for its start positions)");
   return config;

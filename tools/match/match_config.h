@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/match/sprt.h"
+
 // One "setoption name NAME value VALUE"; a button option has no value.
 struct engine_option_t {
   std::string name;
@@ -43,6 +45,8 @@ struct match_config_t {
   // Resign adjudication (off when resign_moves is 0): one engine reports at most -resign_score
   // and the other at least resign_score for resign_moves moves each.
   int resign_moves = 0, resign_score = 0;
+  // The sequential test that may end the match before its games run out (off unless enabled).
+  sprt_config_t sprt;
 };
 
 // A time control "BASE+INC" or "BASE" in milliseconds ("10000+100"), or in seconds when each

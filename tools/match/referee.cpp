@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -107,10 +108,11 @@ class match_desk_t {
   match_desk_t(const match_desk_t &) = delete;
   match_desk_t &operator=(const match_desk_t &) = delete;
 
-  // The index of the next game to play, or -1 when all are handed out or the match failed.
+  // The index of the next game to play, or -1 when all are handed out, the match failed or
+  // the sequential test has decided.
   int next_game() {
     const int game = next_.fetch_add(1);
-    return game < games_ && !failed_.load() ? game : -1;
+    return game < games_ && !failed_.load() && !decided_.load() ? game : -1;
   }
   // Ends the match early with an error; the first one is kept.
   void fail(const std::string &error) {
@@ -127,11 +129,21 @@ class match_desk_t {
   }
   const std::string *names() const { return names_; }
 
+  // The sequential test's state at the end of the match.
+  void sprt_outcome(match_outcome_t *outcome) const {
+    outcome->pentanomial = pentanomial_;
+    outcome->llr = llr_;
+    outcome->verdict = verdict_;
+  }
+
   void report(const game_record_t &game, const std::string names[2]) {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::printf("game %d (opening %d): %s %s, %zu plies, White engine %d, Black engine %d\n",
+    const std::string sprt = config_.sprt.enabled ? count_for_sprt(game) : "";
+    std::printf("game %d (opening %d): %s %s, %zu plies, White engine %d, Black engine %d%s\n",
                 game.number, game.opening, game.result.c_str(), game.reason.c_str(),
-                game.san.size(), game.white_engine + 1, 2 - game.white_engine);
+                game.san.size(), game.white_engine + 1, 2 - game.white_engine, sprt.c_str());
+    if (!sprt_news_.empty()) std::printf("%s\n", sprt_news_.c_str());
+    sprt_news_.clear();
     std::fflush(stdout);
     if (pgn_ == nullptr) return;
     pgn_record_t record;
@@ -157,10 +169,49 @@ class match_desk_t {
   }
 
  private:
+  // Counts the game towards its pair (games 2k and 2k + 1 share an opening); a pair enters the
+  // test once both of its games are over, in whichever order they end. Returns the text for
+  // the game line: the LLR and the bounds.
+  std::string count_for_sprt(const game_record_t &game) {
+    const int engine1_half_points = game.result == "1/2-1/2"                             ? 1
+                                    : (game.result == "1-0") == (game.white_engine == 0) ? 2
+                                                                                         : 0;
+    const int pair = (game.number - 1) / 2;
+    const auto first = pending_.find(pair);
+    if (first == pending_.end()) {
+      pending_[pair] = engine1_half_points;
+    } else {
+      pentanomial_.pairs[first->second + engine1_half_points]++;
+      pending_.erase(first);
+      const sprt_config_t &sprt = config_.sprt;
+      llr_ = sprt_llr(pentanomial_, sprt.elo0, sprt.elo1);
+      const sprt_verdict_t verdict = sprt_verdict(sprt, llr_, pentanomial_.count());
+      if (verdict_ == SprtUndecided && verdict != SprtUndecided) {
+        verdict_ = verdict;
+        decided_.store(true);
+        char news[160];
+        std::snprintf(news, sizeof news,
+                      "sprt: %s accepted after %lld pairs (llr %.2f); games in play finish",
+                      verdict == SprtAcceptH1 ? "H1" : "H0", pentanomial_.count(), llr_);
+        sprt_news_ = news;
+      }
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, ", llr %.2f (%.2f, %.2f)", llr_,
+                  sprt_lower_bound(config_.sprt), sprt_upper_bound(config_.sprt));
+    return text;
+  }
+
   const match_config_t &config_;
   const int games_;
   std::atomic<int> next_{0};
   std::atomic<bool> failed_{false};
+  std::atomic<bool> decided_{false};  // the sequential test has reached its verdict
+  std::map<int, int> pending_;        // pairs with one game over: engine 1's half points in it
+  sprt_pentanomial_t pentanomial_;
+  double llr_ = 0.0;
+  sprt_verdict_t verdict_ = SprtUndecided;
+  std::string sprt_news_;  // the verdict's line, printed after the game that brought it
   std::mutex mutex_;
   std::string error_;
   std::string names_[2];
@@ -616,5 +667,6 @@ match_outcome_t referee_play_match(const match_config_t &config,
   for (const auto &referee : referees) outcome.tally.add(referee->tally());
   outcome.names[0] = desk.names()[0];
   outcome.names[1] = desk.names()[1];
+  desk.sprt_outcome(&outcome);
   return outcome;
 }

@@ -38,10 +38,16 @@ struct match_tally_t {
 struct match_outcome_t {
   match_tally_t tally;
   std::string names[2];  // of the engines, as in the PGN
+  // The sequential test, when the configuration asks for it: the finished pairs, their LLR,
+  // and the verdict as first reached (games still in play then are finished and counted).
+  sprt_pentanomial_t pentanomial;
+  double llr = 0.0;
+  sprt_verdict_t verdict = SprtUndecided;
 };
 
 // Plays the match and prints a line per game on standard output as each one ends (fault
-// details go to standard error). Throws std::runtime_error when an engine does not start, an
-// opening cannot be played or the PGN file cannot be written.
+// details go to standard error); with the sequential test on, no game starts once it decides.
+// Throws std::runtime_error when an engine does not start, an opening cannot be played or the
+// PGN file cannot be written.
 match_outcome_t referee_play_match(const match_config_t &config,
                                    const std::vector<std::string> &openings);

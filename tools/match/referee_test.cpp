@@ -249,6 +249,82 @@ TEST(Referee, PlaysAShortMatchAndWritesItsGamesInPgn) {
   EXPECT_EQ(engine1_half_points, 2 * wins + draws);
 }
 
+// Fake engines whose moves mate whenever engine 1 has the move list Strong: as White it plays
+// the scholar's mate against Weak's replies, as Black the fool's mate against Weak's opening.
+const char *const Strong = "play e2e4 e7e5 d1h5 d8h4 f1c4 a7a6 h5f7";
+const char *const Weak = "play f2f3 e7e5 g2g4 b8c6 a2a3 g8f6";
+
+struct SprtCase {
+  const char *engine1, *engine2;
+  const char *games;        // the cap
+  const char *concurrency;  // with several boards the pairs end out of order
+  const char *verdict;      // the "sprt:" line's first word
+  int least_games, most_games;
+};
+
+void PrintTo(const SprtCase &c, std::ostream *out) {
+  *out << c.engine1 << " vs " << c.engine2 << ", " << c.games << " games";
+}
+
+// Every pair 2-0 for one side: the LLR passes a bound at once, and the verdict comes after the
+// least number of pairs, 10, so 20 games (and the games still in play on the other boards).
+const SprtCase SprtCases[] = {
+    {Strong, Weak, "200", "1", "H1", 20, 20},
+    {Strong, Weak, "200", "3", "H1", 20, 22},
+    {Weak, Strong, "200", "2", "H0", 20, 21},
+    {Strong, Weak, "6", "2", "none", 6, 6},  // the cap comes first
+};
+
+class RefereeSprt : public ::testing::TestWithParam<SprtCase> {};
+
+TEST_P(RefereeSprt, StopsOnceTheTestDecides) {
+  const SprtCase &c = GetParam();
+  const RefereeRun run = run_referee(
+      {"--openings", temp_file("sprt.fen", std::string(StartFen) + "\n"), "--games", c.games,
+       "--concurrency", c.concurrency, "--tc", "200+0", "--sprt", "elo0=0,elo1=10", "--engine1",
+       fake_engine(c.engine1), "--engine2", fake_engine(c.engine2)});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_GE(run.games(), c.least_games) << run.output;
+  EXPECT_LE(run.games(), c.most_games) << run.output;
+  const std::string sprt = run.line("sprt:");
+  EXPECT_EQ(sprt.substr(0, sprt.find(' ')), c.verdict) << run.output;
+  // Each pair counted once, when both of its games are over.
+  long long pairs[5] = {-1, -1, -1, -1, -1};
+  ASSERT_EQ(std::sscanf(run.line("pentanomial:").c_str(), "%lld %lld %lld %lld %lld", &pairs[0],
+                        &pairs[1], &pairs[2], &pairs[3], &pairs[4]),
+            5);
+  EXPECT_EQ(pairs[0] + pairs[4], run.games() / 2) << run.output;
+  EXPECT_EQ(pairs[1] + pairs[2] + pairs[3], 0);
+  // Every game line shows the LLR and the bounds.
+  std::istringstream in(run.output);
+  for (std::string text; std::getline(in, text);) {
+    if (text.rfind("game ", 0) == 0 && text.find(" (opening ") != std::string::npos) {
+      EXPECT_NE(text.find(", llr "), std::string::npos) << text;
+    }
+  }
+  EXPECT_NE(run.output.find("(-2.94, 2.94)"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(FakeEngines, RefereeSprt, ::testing::ValuesIn(SprtCases));
+
+// The full engine against its own weakest level: a real match that the test ends early.
+TEST(Referee, SprtEndsAMatchAgainstAMuchWeakerSettingWithH1) {
+  const RefereeRun run =
+      run_referee({"--openings",    temp_file("sprt-real.epd", std::string(StartFen) + "\n"),
+                   "--games",       "200",
+                   "--concurrency", "2",
+                   "--tc",          "1000+10",
+                   "--resign",      "3,500",
+                   "--sprt",        "0,50",
+                   "--option",      "OwnBook=false",
+                   "--option",      "Move Overhead=50",
+                   "--option2",     "UCI_LimitStrength=true",
+                   "--option2",     "UCI_Elo=1350"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.line("sprt:").substr(0, 3), "H1 ") << run.output;
+  EXPECT_LT(run.games(), 60) << run.output;
+}
+
 TEST(Referee, PlaysStockfishAtALimitedStrength) {
   if (access(Stockfish, X_OK) != 0) GTEST_SKIP() << "Debian's stockfish is not installed";
   const RefereeRun run =

@@ -37,6 +37,14 @@
 //                              S centipawns for M moves each (off by default)
 //   --resign M,S               resign adjudication: one engine's score at most -S and the
 //                              other's at least S for M moves each (off by default)
+//   --sprt ELO0,ELO1           a sequential probability ratio test of "engine 1 is ELO0 stronger"
+//                              (H0) against "ELO1 stronger" (H1), logistic Elo; also written
+//                              elo0=0,elo1=10 and with ,alpha=A,beta=B (0.05 each by default).
+//                              Each pair of games (one opening, colours swapped) counts once
+//                              both are over, by engine 1's points in it (0, 1/2, ..., 2); no
+//                              game starts once the LLR leaves (log(beta / (1 - alpha)),
+//                              log((1 - beta) / alpha)) = (-2.94, 2.94), after at least 10
+//                              pairs. --games stays the cap. See sprt.cpp for the formula.
 //   --pgn FILE                 every game in PGN, in the order they end
 //   --event TEXT               the PGN Event tag
 //
@@ -48,6 +56,10 @@
 //   score: 0.5250          elo: 17.4 +- 95.0          los: 0.652
 //   faults1: C I T S P     (engine 1's crashes, illegal moves, time forfeits, stalls, protocol
 //   faults2: C I T S P      errors; a fault loses the game and restarts both engines)
+// With --sprt each game line ends in ", llr 1.23 (-2.94, 2.94)", a line "sprt: H1 accepted after
+// 40 pairs ..." follows the game that decides, and the summary ends with
+//   pentanomial: P0 P1 P2 P3 P4   (pairs in which engine 1 scored 0, 1/2, 1, 3/2, 2 points)
+//   sprt: H1 2.97          (H1, H0 or none when the games ran out first; the final LLR)
 // Exit status: 0 without faults, 1 with some, 2 when the match could not be played.
 #include <cstdio>
 #include <stdexcept>
@@ -100,6 +112,26 @@ void print_summary(const match_outcome_t &outcome) {
   }
 }
 
+void print_sprt(const sprt_config_t &sprt, const match_outcome_t &outcome) {
+  const long long *pairs = outcome.pentanomial.pairs;
+  const char *const verdict = outcome.verdict == SprtAcceptH1   ? "H1 accepted"
+                              : outcome.verdict == SprtAcceptH0 ? "H0 accepted"
+                                                                : "neither accepted";
+  std::printf(
+      "SPRT elo0 %g elo1 %g (logistic), alpha %g beta %g: %lld pairs, llr %.2f (%.2f, "
+      "%.2f), %s%s\n",
+      sprt.elo0, sprt.elo1, sprt.alpha, sprt.beta, outcome.pentanomial.count(), outcome.llr,
+      sprt_lower_bound(sprt), sprt_upper_bound(sprt), verdict,
+      outcome.verdict == SprtUndecided ? ": the games ran out" : "");
+  std::printf("pentanomial: %lld %lld %lld %lld %lld\n", pairs[0], pairs[1], pairs[2], pairs[3],
+              pairs[4]);
+  std::printf("sprt: %s %.2f\n",
+              outcome.verdict == SprtAcceptH1   ? "H1"
+              : outcome.verdict == SprtAcceptH0 ? "H0"
+                                                : "none",
+              outcome.llr);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -114,6 +146,7 @@ int main(int argc, char **argv) {
     }
     const match_outcome_t outcome = referee_play_match(config, openings);
     print_summary(outcome);
+    if (config.sprt.enabled) print_sprt(config.sprt, outcome);
     int faults = 0;
     for (int fault = FaultCrash; fault < FaultCount; fault++)
       faults += outcome.tally.fault_count(fault);
