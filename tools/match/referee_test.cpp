@@ -267,11 +267,12 @@ void PrintTo(const SprtCase &c, std::ostream *out) {
 }
 
 // Every pair 2-0 for one side: the LLR passes a bound at once, and the verdict comes after the
-// least number of pairs, 10, so 20 games (and the games still in play on the other boards).
+// least number of pairs, 10, so 20 games, and at most one more per board: the games in play
+// and a game over whose pair is not.
 const SprtCase SprtCases[] = {
     {Strong, Weak, "200", "1", "H1", 20, 20},
-    {Strong, Weak, "200", "3", "H1", 20, 22},
-    {Weak, Strong, "200", "2", "H0", 20, 21},
+    {Strong, Weak, "200", "3", "H1", 20, 23},
+    {Weak, Strong, "200", "2", "H0", 20, 22},
     {Strong, Weak, "6", "2", "none", 6, 6},  // the cap comes first
 };
 
