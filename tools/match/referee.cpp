@@ -87,6 +87,22 @@ struct game_record_t {
   std::string termination;  // PGN Termination
 };
 
+// A game in play: its record, its position and moves, and the adjudication counters.
+struct game_state_t {
+  game_record_t record;
+  rules_t rules;
+  std::vector<std::string> moves;  // played so far, in UCI form
+  player_t *by_colour[2] = {nullptr, nullptr};
+  int first_fullmove = 1;  // of the opening, for draw adjudication
+  int first_colour = 0;
+  bool scored = false;            // the last mover's search reported a score
+  int score = 0;                  // its last one, for adjudication
+  int draw_plies = 0;             // consecutive plies with a score near 0
+  int losing_plies[2] = {0, 0};   // consecutive own moves with a lost score, by colour
+  int winning_plies[2] = {0, 0};  // and with a won score
+  int loser = -1;                 // colour; -1: a draw
+};
+
 // What the boards share: the next game to play, the output and the PGN file.
 class match_desk_t {
  public:
@@ -242,7 +258,14 @@ class board_referee_t {
   fault_t silent_fault(player_t &player);
   std::string go_line(player_t *const by_colour[2], bool ponder) const;
   std::string position_line(const std::vector<std::string> &moves, const std::string &extra) const;
+  // One game from its index: start_game, then play_move and adjudicate until the game ends by
+  // the rules, a fault or adjudication, then finish_game.
   void play_game(int index);
+  void start_game(int index, game_state_t &game);
+  bool ended_by_rules(game_state_t &game) const;
+  fault_t play_move(game_state_t &game);
+  bool adjudicate(game_state_t &game, int colour) const;
+  void finish_game(game_state_t &game, fault_t fault);
   // Quits the engine; an exit other than status 0 without errors counts as a crash.
   void stop_player(player_t &player, bool count_faults);
 
@@ -432,25 +455,27 @@ void board_referee_t::stop_player(player_t &player, bool count_faults) {
   player.process.reset();
 }
 
-void board_referee_t::play_game(int index) {
-  game_record_t game;
-  game.number = index + 1;
-  game.opening =
+// Sets the game up: its opening and colours, both engines told of a new game (one that does not
+// answer is replaced), the clocks full.
+void board_referee_t::start_game(int index, game_state_t &game) {
+  game_record_t &record = game.record;
+  record.number = index + 1;
+  record.opening =
       int((size_t(config_.first) + size_t(index / config_.games_per_opening)) % openings_.size());
-  game.white_engine = index % config_.games_per_opening;
-  fen_ = game.fen = openings_[size_t(game.opening)];
-  rules_t rules;
+  record.white_engine = index % config_.games_per_opening;
+  fen_ = record.fen = openings_[size_t(record.opening)];
   std::string error;
-  if (!rules.set_fen(fen_, config_.chess960, &error)) {
-    throw std::runtime_error("opening " + std::to_string(game.opening) + ": " + error);
+  if (!game.rules.set_fen(fen_, config_.chess960, &error)) {
+    throw std::runtime_error("opening " + std::to_string(record.opening) + ": " + error);
   }
-  player_t *by_colour[2] = {&players_[game.white_engine], &players_[game.white_engine ^ 1]};
+  game.by_colour[0] = &players_[record.white_engine];
+  game.by_colour[1] = &players_[record.white_engine ^ 1];
   for (player_t &player : players_) {
     player.process->send("ucinewgame");
     player.process->send("isready");
     if (!player.process->wait_for("readyok", config_.slack)) {
       tally_.faults[player.engine][FaultStall]++;
-      std::fprintf(stderr, "game %d: engine %d gave no readyok and was replaced\n", game.number,
+      std::fprintf(stderr, "game %d: engine %d gave no readyok and was replaced\n", record.number,
                    player.engine + 1);
       stop_player(player, false);
       start_player(player);
@@ -459,125 +484,135 @@ void board_referee_t::play_game(int index) {
     player.pondering = false;
     player.fault_detail.clear();
   }
+  // Move numbers for draw adjudication.
+  game.first_fullmove = std::max(1, std::atoi(fen_field(fen_, 5).c_str()));
+  game.first_colour = game.rules.side_to_move();
+}
 
-  // Move numbers for draw adjudication, and the adjudication counters.
-  const int first_fullmove = std::max(1, std::atoi(fen_field(fen_, 5).c_str()));
-  const int first_colour = rules.side_to_move();
-  int draw_plies = 0;             // consecutive plies with a score near 0
-  int losing_plies[2] = {0, 0};   // consecutive own moves with a lost score, by colour
-  int winning_plies[2] = {0, 0};  // and with a won score
+// True when the position ends the game (mate, stalemate, a draw by rule) or the move cap is
+// reached; the record then says how.
+bool board_referee_t::ended_by_rules(game_state_t &game) const {
+  game_record_t &record = game.record;
+  const rules_end_t end = game.rules.end();
+  if (end != RulesPlaying) {
+    game.loser = end == RulesCheckmate ? game.rules.side_to_move() : -1;
+    record.reason = record.comment = rules_end_name(end);
+    record.termination = "normal";
+    return true;
+  }
+  if (config_.max_plies > 0 && int(game.moves.size()) >= config_.max_plies) {
+    record.reason = "move cap";
+    record.comment = "draw by adjudication: " + std::to_string(config_.max_plies) + " plies";
+    record.termination = "adjudication";
+    return true;
+  }
+  return false;
+}
 
-  std::vector<std::string> moves;
-  fault_t fault = FaultNone;
-  culprit_ = nullptr;
-  int loser = -1;  // colour
-  for (;;) {
-    const rules_end_t end = rules.end();
-    if (end != RulesPlaying) {
-      loser = end == RulesCheckmate ? rules.side_to_move() : -1;
-      game.reason = game.comment = rules_end_name(end);
-      game.termination = "normal";
-      break;
-    }
-    if (config_.max_plies > 0 && int(moves.size()) >= config_.max_plies) {
-      game.reason = "move cap";
-      game.comment = "draw by adjudication: " + std::to_string(config_.max_plies) + " plies";
-      game.termination = "adjudication";
-      break;
-    }
-    const int colour = rules.side_to_move();
-    player_t &mover = *by_colour[colour];
-    player_t &other = *by_colour[colour ^ 1];
+// One move: the side to move searches (or its ponder search is hit) under its clock, its best
+// move is checked and played, and with pondering on it starts pondering on its ponder move.
+fault_t board_referee_t::play_move(game_state_t &game) {
+  rules_t &rules = game.rules;
+  std::vector<std::string> &moves = game.moves;
+  const int colour = rules.side_to_move();
+  player_t &mover = *game.by_colour[colour];
+  player_t &other = *game.by_colour[colour ^ 1];
 
-    double start = now_seconds();
-    if (mover.pondering && mover.ponder_move == moves.back()) {
-      mover.pondering = false;
-      tally_.ponder_hits++;
-      mover.process->send("ponderhit");
-      start = now_seconds();  // the clock runs from the ponder hit
-    } else {
-      tally_.ponder_misses += mover.pondering;
-      fault = end_ponder(mover);
-      // Nothing may be left of the last search: one best move per go.
-      if (fault == FaultNone) fault = drain(mover, false);
-      if (fault != FaultNone) break;
-      mover.search_rules = rules;
-      mover.has_score = false;
-      mover.process->send(position_line(moves, ""));
-      mover.process->send(go_line(by_colour, false));
-      start = now_seconds();
-    }
-    std::string best, ponder;
-    fault = read_bestmove(mover, start + mover.clock + config_.slack, &best, &ponder, &other);
-    if (fault != FaultNone) break;
-    const bool scored = mover.has_score;  // the search's last score, for adjudication
-    const int score = mover.score;
-    mover.clock -= now_seconds() - start;
-    tally_.min_clock_left = std::min(tally_.min_clock_left, mover.clock);
-    double &least = tally_.min_clock_left_of[mover.engine];
-    least = std::min(least, mover.clock);
-    if (mover.clock < 0.0) {
-      fault = blame(mover, FaultForfeit, "flag fell, " + std::to_string(-mover.clock) + " s over");
-      break;
-    }
-    mover.clock += config_.engines[mover.engine].inc_ms / 1000.0;
-    const int move = rules.move_from_uci(best);
-    if (move == 0) {
-      fault = blame(mover, FaultIllegal, "illegal best move '" + best + "'");
-      break;
-    }
-    game.san.push_back(rules.move_to_san(move));
-    rules.play(move);
-    moves.push_back(best);
-    tally_.moves++;
+  double start = now_seconds();
+  if (mover.pondering && mover.ponder_move == moves.back()) {
+    mover.pondering = false;
+    tally_.ponder_hits++;
+    mover.process->send("ponderhit");
+    start = now_seconds();  // the clock runs from the ponder hit
+  } else {
+    tally_.ponder_misses += mover.pondering;
+    fault_t fault = end_ponder(mover);
+    // Nothing may be left of the last search: one best move per go.
+    if (fault == FaultNone) fault = drain(mover, false);
+    if (fault != FaultNone) return fault;
+    mover.search_rules = rules;
+    mover.has_score = false;
+    mover.process->send(position_line(moves, ""));
+    mover.process->send(go_line(game.by_colour, false));
+    start = now_seconds();
+  }
+  std::string best, ponder;
+  const fault_t fault =
+      read_bestmove(mover, start + mover.clock + config_.slack, &best, &ponder, &other);
+  if (fault != FaultNone) return fault;
+  game.scored = mover.has_score;  // the search's last score, for adjudication
+  game.score = mover.score;
+  mover.clock -= now_seconds() - start;
+  tally_.min_clock_left = std::min(tally_.min_clock_left, mover.clock);
+  double &least = tally_.min_clock_left_of[mover.engine];
+  least = std::min(least, mover.clock);
+  if (mover.clock < 0.0) {
+    return blame(mover, FaultForfeit, "flag fell, " + std::to_string(-mover.clock) + " s over");
+  }
+  mover.clock += config_.engines[mover.engine].inc_ms / 1000.0;
+  const int move = rules.move_from_uci(best);
+  if (move == 0) return blame(mover, FaultIllegal, "illegal best move '" + best + "'");
+  game.record.san.push_back(rules.move_to_san(move));
+  rules.play(move);
+  moves.push_back(best);
+  tally_.moves++;
 
-    rules_t after_ponder = rules;
-    const int ponder_move = ponder.empty() ? 0 : after_ponder.move_from_uci(ponder);
-    if (!ponder.empty() && ponder_move == 0) {
-      fault = blame(mover, FaultIllegal, "illegal ponder move '" + ponder + "'");
-      break;
-    }
-    if (config_.ponder && ponder_move != 0) {
-      after_ponder.play(ponder_move);
-      mover.search_rules = after_ponder;
-      mover.has_score = false;
-      mover.process->send(position_line(moves, ponder));
-      mover.process->send(go_line(by_colour, true));
-      mover.pondering = true;
-      mover.ponder_move = ponder;
-    }
+  rules_t after_ponder = rules;
+  const int ponder_move = ponder.empty() ? 0 : after_ponder.move_from_uci(ponder);
+  if (!ponder.empty() && ponder_move == 0) {
+    return blame(mover, FaultIllegal, "illegal ponder move '" + ponder + "'");
+  }
+  if (config_.ponder && ponder_move != 0) {
+    after_ponder.play(ponder_move);
+    mover.search_rules = after_ponder;
+    mover.has_score = false;
+    mover.process->send(position_line(moves, ponder));
+    mover.process->send(go_line(game.by_colour, true));
+    mover.pondering = true;
+    mover.ponder_move = ponder;
+  }
+  return FaultNone;
+}
 
-    // Adjudication by the scores the engines report, when asked for.
-    const int fullmove = first_fullmove + (int(moves.size()) - 1 + first_colour) / 2;
-    if (config_.resign_moves > 0) {
-      losing_plies[colour] =
-          scored && score <= -config_.resign_score ? losing_plies[colour] + 1 : 0;
-      winning_plies[colour] =
-          scored && score >= config_.resign_score ? winning_plies[colour] + 1 : 0;
-      for (int side = 0; side < 2; side++) {
-        if (losing_plies[side] >= config_.resign_moves &&
-            winning_plies[side ^ 1] >= config_.resign_moves) {
-          loser = side;
-        }
-      }
-      if (loser >= 0) {
-        game.reason = "resign adjudication";
-        game.comment = std::string(loser == 0 ? "White" : "Black") + " resigns by adjudication";
-        game.termination = "adjudication";
-        break;
+// Adjudication by the scores the engines report, when asked for, after a move of colour: true
+// when it ends the game (the record then says how).
+bool board_referee_t::adjudicate(game_state_t &game, int colour) const {
+  game_record_t &record = game.record;
+  const int fullmove = game.first_fullmove + (int(game.moves.size()) - 1 + game.first_colour) / 2;
+  if (config_.resign_moves > 0) {
+    int *losing = game.losing_plies, *winning = game.winning_plies;
+    losing[colour] = game.scored && game.score <= -config_.resign_score ? losing[colour] + 1 : 0;
+    winning[colour] = game.scored && game.score >= config_.resign_score ? winning[colour] + 1 : 0;
+    for (int side = 0; side < 2; side++) {
+      if (losing[side] >= config_.resign_moves && winning[side ^ 1] >= config_.resign_moves) {
+        game.loser = side;
       }
     }
-    if (config_.draw_moves > 0) {
-      const bool near_zero = scored && std::abs(score) <= config_.draw_score;
-      draw_plies = near_zero && fullmove >= config_.draw_from ? draw_plies + 1 : 0;
-      if (draw_plies >= 2 * config_.draw_moves) {
-        game.reason = "draw adjudication";
-        game.comment = "draw by adjudication";
-        game.termination = "adjudication";
-        break;
-      }
+    if (game.loser >= 0) {
+      record.reason = "resign adjudication";
+      record.comment =
+          std::string(game.loser == 0 ? "White" : "Black") + " resigns by adjudication";
+      record.termination = "adjudication";
+      return true;
     }
   }
+  if (config_.draw_moves > 0) {
+    const bool near_zero = game.scored && std::abs(game.score) <= config_.draw_score;
+    game.draw_plies = near_zero && fullmove >= config_.draw_from ? game.draw_plies + 1 : 0;
+    if (game.draw_plies >= 2 * config_.draw_moves) {
+      record.reason = "draw adjudication";
+      record.comment = "draw by adjudication";
+      record.termination = "adjudication";
+      return true;
+    }
+  }
+  return false;
+}
+
+// Ends the game: ponder searches stopped, the result (a fault loses the game for the engine at
+// fault) counted and reported, and after a fault both engines replaced.
+void board_referee_t::finish_game(game_state_t &game, fault_t fault) {
+  game_record_t &record = game.record;
   for (player_t &player : players_) {
     const fault_t ended = end_ponder(player);
     if (fault == FaultNone) fault = ended;
@@ -586,24 +621,24 @@ void board_referee_t::play_game(int index) {
   tally_.games++;
   if (fault != FaultNone) {
     tally_.faults[culprit_->engine][fault]++;
-    loser = culprit_ == by_colour[0] ? 0 : 1;
-    game.reason = std::string(FaultNames[fault]) + ": " + culprit_->fault_detail;
-    game.comment = std::string(loser == 0 ? "White" : "Black") + " loses by " + FaultNames[fault] +
-                   " (" + culprit_->fault_detail + ")";
-    game.termination = fault == FaultForfeit                             ? "time forfeit"
-                       : fault == FaultIllegal || fault == FaultProtocol ? "rules infraction"
-                                                                         : "abandoned";
+    game.loser = culprit_ == game.by_colour[0] ? 0 : 1;
+    record.reason = std::string(FaultNames[fault]) + ": " + culprit_->fault_detail;
+    record.comment = std::string(game.loser == 0 ? "White" : "Black") + " loses by " +
+                     FaultNames[fault] + " (" + culprit_->fault_detail + ")";
+    record.termination = fault == FaultForfeit                             ? "time forfeit"
+                         : fault == FaultIllegal || fault == FaultProtocol ? "rules infraction"
+                                                                           : "abandoned";
   }
-  game.result = loser < 0 ? "1/2-1/2" : loser == 0 ? "0-1" : "1-0";
-  if (loser < 0) {
+  record.result = game.loser < 0 ? "1/2-1/2" : game.loser == 0 ? "0-1" : "1-0";
+  if (game.loser < 0) {
     tally_.draws++;
   } else {
-    tally_.wins[by_colour[loser ^ 1]->engine]++;
+    tally_.wins[game.by_colour[game.loser ^ 1]->engine]++;
   }
-  desk_.report(game, names_);
+  desk_.report(record, names_);
   if (fault != FaultNone) {
-    std::fprintf(stderr, "game %d fault of engine %d, moves: %s\n", game.number,
-                 culprit_->engine + 1, position_line(moves, "").c_str());
+    std::fprintf(stderr, "game %d fault of engine %d, moves: %s\n", record.number,
+                 culprit_->engine + 1, position_line(game.moves, "").c_str());
     // A faulty engine is replaced for the next game, and so is its opponent, which may be in the
     // middle of a search.
     for (player_t &player : players_) {
@@ -611,6 +646,19 @@ void board_referee_t::play_game(int index) {
       start_player(player);
     }
   }
+}
+
+void board_referee_t::play_game(int index) {
+  game_state_t game;
+  start_game(index, game);
+  culprit_ = nullptr;
+  fault_t fault = FaultNone;
+  while (!ended_by_rules(game)) {
+    const int colour = game.rules.side_to_move();
+    fault = play_move(game);
+    if (fault != FaultNone || adjudicate(game, colour)) break;
+  }
+  finish_game(game, fault);
 }
 
 void board_referee_t::run() {
