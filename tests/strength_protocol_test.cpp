@@ -32,16 +32,13 @@ const char *const ShortClock = "go wtime 1000 btime 1000";
 
 // An engine without its book, limited to elo (0: not limited), that has handled the commands.
 std::unique_ptr<EngineProcess> engine_at(int elo, const Lines &commands = {}) {
-  auto engine = std::make_unique<EngineProcess>();
-  engine->send("setoption name OwnBook value false");
-  engine->send("setoption name Move Overhead value 20");
+  Lines setup = {"setoption name Move Overhead value 20"};
   if (elo > 0) {
-    engine->send("setoption name UCI_LimitStrength value true");
-    engine->send("setoption name UCI_Elo value " + std::to_string(elo));
+    setup.push_back("setoption name UCI_LimitStrength value true");
+    setup.push_back("setoption name UCI_Elo value " + std::to_string(elo));
   }
-  for (const std::string &command : commands) engine->send(command);
-  sync(*engine);
-  return engine;
+  setup.insert(setup.end(), commands.begin(), commands.end());
+  return ready_engine(setup);
 }
 
 // A line of the report without its "info multipv K " head: what the row says of its line.

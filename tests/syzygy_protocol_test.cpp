@@ -26,13 +26,6 @@ const char *const KingQueenVsKing = "8/8/8/4k3/8/8/8/KQ6 w - - 0 1";   // won, 1
 const char *const KingPawnVsKing = "4k3/8/4K3/4P3/8/8/8/8 w - - 0 1";  // Kd6, Kf6 win
 const char *const RookVsRook = "8/3k4/8/2r5/8/8/4R3/4K3 w - - 0 1";    // drawn; five moves lose
 
-std::unique_ptr<EngineProcess> engine_without_book() {
-  auto engine = std::make_unique<EngineProcess>();
-  engine->read_line();  // the banner
-  engine->send("setoption name OwnBook value false");
-  return engine;
-}
-
 // The lines answering a SyzygyPath setting, up to the readyok that follows it.
 Lines set_path(EngineProcess &engine, const std::string &path) {
   engine.send("setoption name SyzygyPath value " + path);
@@ -126,7 +119,7 @@ TEST_P(SyzygyBadPath, SaysWhyInOneInfoLineAndPlaysWithoutTables) {
   }
   scratch_folder_t scratch;
   const std::string path = bad.make(scratch);
-  auto engine = engine_without_book();
+  auto engine = ready_engine();
   const Lines answer = set_path(*engine, path);
   ASSERT_EQ(answer.size(), 1u) << bad.what;
   EXPECT_TRUE(starts_with(answer[0], "info string ")) << answer[0];
@@ -153,8 +146,7 @@ class SyzygyTables : public testing::Test {
   }
   // An engine with the shared tables loaded (and its answer checked) and the given threads.
   std::unique_ptr<EngineProcess> engine_with_tables(int threads = 1) {
-    auto engine = engine_without_book();
-    engine->send("setoption name Threads value " + std::to_string(threads));
+    auto engine = ready_engine({"setoption name Threads value " + std::to_string(threads)});
     const Lines answer = set_path(*engine, folder);
     EXPECT_EQ(answer, (Lines{"info string Syzygy tables loaded from " + folder + ", up to 4 men"}));
     return engine;

@@ -19,11 +19,7 @@ constexpr double Grace = 2.0;  // a sanitizer build on a loaded machine
 const char *const Kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 
 std::unique_ptr<EngineProcess> engine_with_threads(int threads) {
-  auto engine = std::make_unique<EngineProcess>();
-  engine->send("setoption name OwnBook value false");
-  engine->send("setoption name Threads value " + std::to_string(threads));
-  sync(*engine);
-  return engine;
+  return ready_engine({"setoption name Threads value " + std::to_string(threads)});
 }
 
 void expect_legal(const std::string &fen, const SearchOutput &out) {
@@ -111,10 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, Threads, ::testing::Values(2, 4, 8));
 // Values outside 1..256 are held to that range; the engine searches either way.
 TEST(ThreadsOption, OutOfRangeValuesStillSearch) {
   for (const char *value : {"0", "-3", "100000", "abc"}) {
-    auto engine = std::make_unique<EngineProcess>();
-    engine->send("setoption name OwnBook value false");
-    engine->send(std::string("setoption name Threads value ") + value);
-    engine->send("position startpos");
+    auto engine =
+        ready_engine({std::string("setoption name Threads value ") + value, "position startpos"});
     const SearchOutput out = run_go(*engine, "go depth 4", 30.0);
     expect_legal("startpos", out);
   }
