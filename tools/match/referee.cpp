@@ -207,7 +207,7 @@ class match_desk_t {
         decided_.store(true);
         char news[160];
         std::snprintf(news, sizeof news,
-                      "sprt: %s accepted after %lld pairs (llr %.2f); games in play finish",
+                      "SPRT decided: %s accepted after %lld pairs (llr %.2f); games in play finish",
                       verdict == SprtAcceptH1 ? "H1" : "H0", pentanomial_.count(), llr_);
         sprt_news_ = news;
       }

@@ -289,6 +289,14 @@ TEST_P(RefereeSprt, StopsOnceTheTestDecides) {
   EXPECT_LE(run.games(), c.most_games) << run.output;
   const std::string sprt = run.line("sprt:");
   EXPECT_EQ(sprt.substr(0, sprt.find(' ')), c.verdict) << run.output;
+  // The deciding game is followed by the verdict; without one the summary says why.
+  EXPECT_EQ(run.output.find("SPRT decided: " + std::string(c.verdict) +
+                            " accepted after 10 pairs") != std::string::npos,
+            std::string(c.verdict) != "none")
+      << run.output;
+  if (std::string(c.verdict) == "none") {
+    EXPECT_NE(run.output.find("neither accepted: the games ran out"), std::string::npos);
+  }
   // Each pair counted once, when both of its games are over.
   long long pairs[5] = {-1, -1, -1, -1, -1};
   ASSERT_EQ(std::sscanf(run.line("pentanomial:").c_str(), "%lld %lld %lld %lld %lld", &pairs[0],

@@ -56,8 +56,8 @@
 //   score: 0.5250          elo: 17.4 +- 95.0          los: 0.652
 //   faults1: C I T S P     (engine 1's crashes, illegal moves, time forfeits, stalls, protocol
 //   faults2: C I T S P      errors; a fault loses the game and restarts both engines)
-// With --sprt each game line ends in ", llr 1.23 (-2.94, 2.94)", a line "sprt: H1 accepted after
-// 40 pairs ..." follows the game that decides, and the summary ends with
+// With --sprt each game line ends in ", llr 1.23 (-2.94, 2.94)", a line "SPRT decided: H1
+// accepted after 40 pairs ..." follows the game that decides, and the summary ends with
 //   pentanomial: P0 P1 P2 P3 P4   (pairs in which engine 1 scored 0, 1/2, 1, 3/2, 2 points)
 //   sprt: H1 2.97          (H1, H0 or none when the games ran out first; the final LLR)
 // Exit status: 0 without faults, 1 with some, 2 when the match could not be played.
