@@ -267,12 +267,13 @@ void PrintTo(const SprtCase &c, std::ostream *out) {
 }
 
 // Every pair 2-0 for one side: the LLR passes a bound at once, and the verdict comes after the
-// least number of pairs, 10, so 20 games, and at most one more per board: the games in play
-// and a game over whose pair is not.
+// least number of pairs, 10, so 20 games. With B boards, up to B - 1 games are still in play
+// then, and up to B games over wait for a partner in play (or not yet begun): at most 2B - 1
+// games more.
 const SprtCase SprtCases[] = {
     {Strong, Weak, "200", "1", "H1", 20, 20},
-    {Strong, Weak, "200", "3", "H1", 20, 23},
-    {Weak, Strong, "200", "2", "H0", 20, 22},
+    {Strong, Weak, "200", "3", "H1", 20, 25},
+    {Weak, Strong, "200", "2", "H0", 20, 23},
     {Strong, Weak, "6", "2", "none", 6, 6},  // the cap comes first
 };
 
