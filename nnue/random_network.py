@@ -1,0 +1,40 @@
+#!/usr/bin/python3
+"""Writes a random, valid salvex-nnue-1 network file (format: nnue/network.h) for tests.
+
+Usage: random_network.py OUT [--seed S] [--hidden N] [--activation crelu|screlu]
+The weights are drawn so that accumulators reach both ends of the clamp and scores stay in a
+few thousand centipawns; the same seed writes the same file. Not a trained network.
+"""
+import argparse
+import struct
+
+import numpy as np
+
+from reference import HEADER, INPUTS, MAGIC, QA, QB, VERSION, fnv1a
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("out")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--hidden", type=int, default=256)
+    parser.add_argument("--activation", choices=["crelu", "screlu"], default="screlu")
+    parser.add_argument("--scale", type=int, default=400)
+    args = parser.parse_args()
+    rng = np.random.default_rng(args.seed)
+    n = args.hidden
+    activation = 1 if args.activation == "screlu" else 0
+    header = HEADER.pack(MAGIC, VERSION, INPUTS, n, activation, QA, QB, args.scale)
+    weights = rng.integers(-48, 49, size=(INPUTS, n), dtype=np.int16)
+    biases = rng.integers(-64, 65, size=n, dtype=np.int16)
+    output = rng.integers(-32, 33, size=2 * n, dtype=np.int16)
+    bias = int(rng.integers(-QA * QB * 20, QA * QB * 20 + 1))
+    body = (weights.astype("<i2").tobytes() + biases.astype("<i2").tobytes() +
+            output.astype("<i2").tobytes() + struct.pack("<i", bias))
+    data = header + body
+    with open(args.out, "wb") as out:
+        out.write(data + struct.pack("<I", fnv1a(data)))
+
+
+if __name__ == "__main__":
+    main()
