@@ -3,6 +3,7 @@
 //
 //   salvex-datagen --out DIR [--threads N] [--seed S] [--positions P] [--games G]
 //                  [--nodes N] [--hash MB] [--openings FILE] [--syzygy PATH] [...]
+//   salvex-datagen --dump FILE        every record of a data file: FEN | score | result
 //
 // Started again with the same folder and settings, it continues where it stopped.
 #include <atomic>
@@ -16,6 +17,7 @@
 
 #include "tools/datagen/datagen_run.h"
 #include "tools/datagen/datagen_search.h"
+#include "tools/datagen/packed_position.h"
 
 namespace {
 
@@ -44,7 +46,32 @@ const char Usage[] =
     "  --draw-plies N       ... for N plies in a row ... (8)\n"
     "  --draw-min-ply N     ... from game ply N on (80)\n"
     "  --syzygy PATH        adjudicate by the tables once the men fit them\n"
-    "  --progress SECONDS   between two progress lines on standard error (10)\n";
+    "  --progress SECONDS   between two progress lines on standard error (10)\n"
+    "       salvex-datagen --dump FILE   the records of a data file: FEN | score | result\n";
+
+// One line per record; status 1 at the first bytes that are no record.
+int dump(const char *path) {
+  FILE *file = std::fopen(path, "rb");
+  if (file == nullptr) {
+    std::fprintf(stderr, "salvex-datagen: cannot open %s: %s\n", path, std::strerror(errno));
+    return 1;
+  }
+  uint8_t bytes[PackedSize];
+  long index = 0;
+  int status = 0;
+  while (std::fread(bytes, 1, PackedSize, file) == PackedSize) {
+    packed_position_t record;
+    if (!packed_decode(bytes, &record)) {
+      std::fprintf(stderr, "salvex-datagen: record %ld of %s is no record\n", index, path);
+      status = 1;
+      break;
+    }
+    std::printf("%s | %d | %d\n", packed_to_fen(record).c_str(), record.score, record.result);
+    index++;
+  }
+  std::fclose(file);
+  return status;
+}
 
 bool read_range(const char *text, int *lo, int *hi) {
   char *end = nullptr;
@@ -75,6 +102,7 @@ bool read_int(const char *text, int64_t lo, int64_t hi, int64_t *value) {
 int main(int argc, char *argv[]) {
   datagen_run_options_t options;
   datagen_config_t &game = options.game;
+  if (argc == 3 && std::strcmp(argv[1], "--dump") == 0) return dump(argv[2]);
   for (int i = 1; i < argc; i++) {
     const std::string name = argv[i];
     if (name == "--help" || name == "-h") {
