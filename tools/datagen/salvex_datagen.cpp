@@ -176,7 +176,10 @@ int main(int argc, char *argv[]) {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+  // A hang-up stops the run too, unless it was started to outlive its terminal (nohup).
+  struct sigaction hangup {};
+  sigaction(SIGHUP, nullptr, &hangup);
+  if (hangup.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
 
   datagen_engine_init();
   return datagen_run(options, Stop, stderr);
