@@ -1,0 +1,31 @@
+// The generator's one window onto the engine's search: a searcher per thread (its own context,
+// table and shared flags) that searches a position to a node budget, silently. Only this file
+// and its .cpp know the search API.
+#pragma once
+
+#include <cstdint>
+
+#include "position/board.h"
+
+// The engine's start-up tables, every option at its default, and the evaluation built from
+// them. Once per process, before any searcher is made.
+void datagen_engine_init();
+
+struct datagen_searcher_t;
+
+// A searcher with a transposition table of hash_mb megabytes; null when the memory cannot be had.
+datagen_searcher_t *datagen_searcher_new(int hash_mb);
+void datagen_searcher_delete(datagen_searcher_t *searcher);
+
+// A new game: the table emptied, the evaluation caches and move-ordering history forgotten, so
+// that every game is searched the same however many games came before.
+void datagen_searcher_new_game(datagen_searcher_t *searcher);
+
+struct datagen_move_t {
+  int move;   // NoMove when the position has no legal move
+  int score;  // centipawns from the side to move's view; mates beyond +-ValueMateBound
+};
+
+// The best move and score of a search of board limited to nodes (repeatable: the same table
+// state, position and budget give the same answer).
+datagen_move_t datagen_search(datagen_searcher_t *searcher, const board_t *board, int64_t nodes);

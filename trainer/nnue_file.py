@@ -1,0 +1,103 @@
+"""The engine's network file (FORMAT.md, "Network file"): writing it from float weights,
+reading it back, and the integer evaluation the engine computes from it."""
+
+import struct
+
+import numpy as np
+
+MAGIC = b"SLVXNNUE"
+VERSION = 1
+INPUTS = 768
+ACTIVATION_CRELU = 0
+ACTIVATION_SCRELU = 1
+QA = 255
+QB = 64
+SCALE = 400
+# Float bounds kept during training so that the quantised values fit int16 and an accumulator
+# of 32 features plus its bias stays within int16 too (32 * 1.98 * 255 + 1.98 * 255 < 32767).
+FEATURE_CLIP = 1.98
+OUTPUT_CLIP = 1.98  # |w_out| * QB <= 127: clamp(acc)^2 * w fits comfortably in int32 per term
+
+HEADER = struct.Struct("<8sIIIIiii")
+
+
+def fnv1a32(data):
+    h = 2166136261
+    for byte in data:
+        h = ((h ^ byte) * 16777619) & 0xFFFFFFFF
+    return h
+
+
+def quantise(ft_weight, ft_bias, out_weight, out_bias):
+    """Float weights (768 x N, N, 2N, scalar) to the file's integers."""
+    ft_w = np.round(np.clip(ft_weight, -FEATURE_CLIP, FEATURE_CLIP) * QA).astype(np.int16)
+    ft_b = np.round(np.clip(ft_bias, -FEATURE_CLIP, FEATURE_CLIP) * QA).astype(np.int16)
+    out_w = np.round(np.clip(out_weight, -OUTPUT_CLIP, OUTPUT_CLIP) * QB).astype(np.int16)
+    out_b = int(np.round(float(out_bias) * QA * QB))
+    return ft_w, ft_b, out_w, out_b
+
+
+def write_nnue(path, ft_weight, ft_bias, out_weight, out_bias):
+    ft_w, ft_b, out_w, out_b = quantise(ft_weight, ft_bias, out_weight, out_bias)
+    hidden = ft_w.shape[1]
+    assert ft_w.shape == (INPUTS, hidden) and ft_b.shape == (hidden,)
+    assert out_w.shape == (2 * hidden,)
+    body = HEADER.pack(MAGIC, VERSION, INPUTS, hidden, ACTIVATION_SCRELU, QA, QB, SCALE)
+    body += ft_w.astype("<i2").tobytes() + ft_b.astype("<i2").tobytes()
+    body += out_w.astype("<i2").tobytes() + struct.pack("<i", out_b)
+    body += struct.pack("<I", fnv1a32(body))
+    with open(path, "wb") as f:
+        f.write(body)
+
+
+def read_nnue(path):
+    """The network of a file as integer arrays; ValueError when the file is not one."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if len(data) < HEADER.size + 4:
+        raise ValueError(f"{path}: too short for a network file")
+    magic, version, inputs, hidden, activation, qa, qb, scale = HEADER.unpack_from(data)
+    if magic != MAGIC or version != VERSION or inputs != INPUTS:
+        raise ValueError(f"{path}: not a version-{VERSION} network file of {INPUTS} inputs")
+    if activation not in (ACTIVATION_CRELU, ACTIVATION_SCRELU) or not 1 <= hidden <= 65536:
+        raise ValueError(f"{path}: bad activation {activation} or hidden size {hidden}")
+    size = HEADER.size + 2 * (INPUTS * hidden + hidden + 2 * hidden) + 4 + 4
+    if len(data) != size:
+        raise ValueError(f"{path}: {len(data)} bytes, expected {size}")
+    (checksum,) = struct.unpack_from("<I", data, size - 4)
+    if checksum != fnv1a32(data[:size - 4]):
+        raise ValueError(f"{path}: checksum mismatch")
+    at = HEADER.size
+    ft_w = np.frombuffer(data, "<i2", INPUTS * hidden, at).reshape(INPUTS, hidden)
+    at += 2 * INPUTS * hidden
+    ft_b = np.frombuffer(data, "<i2", hidden, at)
+    at += 2 * hidden
+    out_w = np.frombuffer(data, "<i2", 2 * hidden, at)
+    at += 4 * hidden
+    (out_b,) = struct.unpack_from("<i", data, at)
+    return {"hidden": hidden, "activation": activation, "qa": qa, "qb": qb, "scale": scale,
+            "ft_w": ft_w.astype(np.int64), "ft_b": ft_b.astype(np.int64),
+            "out_w": out_w.astype(np.int64), "out_b": out_b}
+
+
+def c_div(a, b):
+    """Integer division truncating toward zero, as C++ divides."""
+    q = abs(a) // abs(b)
+    return q if (a >= 0) == (b > 0) else -q
+
+
+def evaluate_int(net, stm_features, other_features):
+    """The engine's integer evaluation in centipawns for the side to move, from the feature
+    indices of both perspectives (padding indices >= 768 are ignored)."""
+    qa, qb, n = net["qa"], net["qb"], net["hidden"]
+    total = 0
+    for half, features in enumerate((stm_features, other_features)):
+        features = [f for f in features if f < INPUTS]
+        acc = net["ft_b"] + net["ft_w"][features].sum(axis=0)
+        act = np.clip(acc, 0, qa)
+        if net["activation"] == ACTIVATION_SCRELU:
+            act = act * act
+        total += int((act * net["out_w"][half * n:(half + 1) * n]).sum())
+    if net["activation"] == ACTIVATION_SCRELU:
+        total = c_div(total, qa)
+    return c_div((total + net["out_b"]) * net["scale"], qa * qb)
