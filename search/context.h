@@ -143,7 +143,7 @@ void search_setup(search_context_t *ctx, const board_t *position, const search_l
                   search_listener_t *listener, int thread_index = 0);
 // A new search in the table: its date advances and its endgame mode follows the position. Once
 // per go, before any thread probes, and only when the position has a legal move.
-void search_table_begin(trans *table, const board_t *position);
+void search_table_begin(trans_t *table, const board_t *position);
 // One thread's iterative deepening, for a search whose table has begun. The main thread
 // (index 0) follows the limits and reports; a helper searches every line-0 iteration its index
 // does not skip, without limits, until shared->helpers_stop or quit.

@@ -306,7 +306,7 @@ static search_param_t param_from_settings(const search_settings_t &s) {
   return p;
 }
 
-void search_table_begin(trans *table, const board_t *position) {
+void search_table_begin(trans_t *table, const board_t *position) {
   trans_inc_date(table);
   table->endgame = position->piece_count[WhiteSide] <= 2 && position->piece_count[BlackSide] <= 2;
 }

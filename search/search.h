@@ -9,7 +9,7 @@
 #include "position/board.h"
 #include "position/list.h"
 #include "search/listener.h"
-#include "search/settings.h"
+#include "search/search_settings.h"
 #include "search/trans.h"
 
 // Kinds of a value: the true score is at most (upper), at least (lower) or exactly the value.
@@ -59,7 +59,7 @@ struct search_tb_root_t {
 // What every thread of one search shares with the others and with the command loop. The flags
 // are set while the search runs and read at every poll.
 struct search_shared_t {
-  trans *table = nullptr;
+  trans_t *table = nullptr;
   std::atomic<bool> stop{false};          // end as soon as the first iteration is complete
   std::atomic<bool> quit{false};          // end at the next poll, whatever the iteration
   std::atomic<bool> until_stop{false};    // go ponder / infinite: no limit ends the search

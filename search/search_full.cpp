@@ -38,7 +38,7 @@ void search_full_init(search_context_t *ctx, list_t *list, board_t *board) {
   int lower_depth, upper_depth, lower_bound, upper_bound;
   trans_retrieve(ctx->shared->table, board->position_key, &trans_move, &lower_depth, &upper_depth,
                  &lower_bound, &upper_bound);
-  note_moves(&ctx->sort, list, board, 0, trans_move);
+  sort_note_moves(&ctx->sort, list, board, 0, trans_move);
   list_sort(list);
 }
 
@@ -89,8 +89,8 @@ static bool mate_distance_cut(board_t *board, int height, int *alpha, int *beta,
   return false;
 }
 
-int child_depth(const search_context_t *ctx, int depth, int move, board_t *board, bool single_reply,
-                bool is_pv, int height) {
+int search_child_depth(const search_context_t *ctx, int depth, int move, board_t *board,
+                       bool single_reply, bool is_pv, int height) {
   if (height >= ctx->extension_height_limit) return depth - 1;
   // Single reply to a check.
   if (single_reply) return depth;
@@ -132,7 +132,7 @@ static void record_best_move(search_context_t *ctx, const board_t *board, int be
                              int beta, int depth, int height, const uint16_t searched_moves[],
                              int searched) {
   if (best_move == NoMove) return;
-  good_move(&ctx->sort, best_move, board, depth, height);
+  sort_good_move(&ctx->sort, best_move, board, depth, height);
   if (best < beta || move_is_tactical(best_move, board)) return;
   for (int i = 0; i < searched - 1; i++) history_bad(&ctx->sort, searched_moves[i], board);
   history_good(&ctx->sort, best_move, board);
@@ -194,7 +194,7 @@ static int verification_search(search_context_t *ctx, board_t *board, node_frame
   *best_move = NoMove;
   for (int move = sort_next(&f->sort); move != NoMove; move = sort_next(&f->sort)) {
     ctx->stack[height].move_tried = move;
-    const int nd = child_depth(ctx, dv, move, board, false, false, height);
+    const int nd = search_child_depth(ctx, dv, move, board, false, false, height);
     move_do(board, move, &f->undo);
     const int v =
         -alpha_beta_search(ctx, board, -beta, -a, nd, height + 1, f->child_pv, NodeTypeAll);
@@ -228,7 +228,7 @@ static bool null_move_ends_node(search_context_t *ctx, board_t *board, node_fram
   }
   // In "Fail High" mode deep nodes try it only when the evaluation already reaches beta.
   if (!p.null_move_unconditional && depth > p.null_move_reduction + 1 &&
-      eval(&ctx->eval, board, alpha, beta, false, false) < beta) {
+      eval(&ctx->eval, board, alpha, false, false) < beta) {
     return false;
   }
 
@@ -299,7 +299,7 @@ int alpha_beta_search(search_context_t *ctx, board_t *board, int alpha, int beta
     }
   }
 
-  if (height >= HeightLimit) return eval(&ctx->eval, board, alpha, beta, false, false);
+  if (height >= HeightLimit) return eval(&ctx->eval, board, alpha, false, false);
 
   // Endgame tables, right after a capture or a pawn move.
   if (board->total_pieces <= p.tb_men && board->reversible_plies == 0 &&
@@ -336,12 +336,13 @@ int alpha_beta_search(search_context_t *ctx, board_t *board, int alpha, int beta
 
   for (int move = sort_next(&f.sort); move != NoMove; move = sort_next(&f.sort)) {
     ctx->stack[height].move_tried = move;
-    int nd = child_depth(ctx, depth, move, board, single_reply, node_type == NodeTypePv, height);
+    int nd =
+        search_child_depth(ctx, depth, move, board, single_reply, node_type == NodeTypePv, height);
     const bool extended = nd >= depth;
     const bool quiet = !move_is_tactical(move, board) && !move_is_pawn_push_far(move, board);
 
     if (depth == 1 && cache == EvalNotComputed && !extended) {
-      cache = eval(&ctx->eval, board, a, beta, false, in_check);
+      cache = eval(&ctx->eval, board, a, false, in_check);
     }
 
     // Futility pruning.
@@ -350,7 +351,7 @@ int alpha_beta_search(search_context_t *ctx, board_t *board, int alpha, int beta
       const int margin = depth == 2 ? p.extended_futility_margin : p.futility_margin;
       if (cache == EvalNotComputed) {
         cache = p.quick_futility_eval ? material_balance(board)
-                                      : eval(&ctx->eval, board, a, beta, false, in_check);
+                                      : eval(&ctx->eval, board, a, false, in_check);
       }
       if (cache + margin <= a) {
         if (cache + margin > best) {
@@ -463,7 +464,7 @@ int quiescence_search(search_context_t *ctx, board_t *board, int alpha, int beta
   attack_set(&attack, board);
   const bool in_check = attack.checker_count != 0;
 
-  if (height >= HeightLimit) return eval(&ctx->eval, board, alpha, beta, false, false);
+  if (height >= HeightLimit) return eval(&ctx->eval, board, alpha, false, false);
 
   // Evasions cost no check depth.
   if (in_check) depth++;
@@ -474,7 +475,7 @@ int quiescence_search(search_context_t *ctx, board_t *board, int alpha, int beta
   if (!in_check) {
     if (lone_king_is_stalemated(board)) return ctx->draw_value;
     // Stand pat.
-    const int v = eval(&ctx->eval, board, alpha, beta, true, false);
+    const int v = eval(&ctx->eval, board, alpha, true, false);
     if (v > alpha) {
       if (v >= beta) return v;
       a = v;
@@ -594,7 +595,7 @@ int search_full_root(search_context_t *ctx, list_t *list, board_t *board, int de
     if (line > 0 && root_move_taken(ctx, move, line)) continue;
     ctx->stack[0].move_tried = move;
     root_announce(ctx, move, i, depth);
-    const int nd = child_depth(ctx, depth, move, board, single_reply, true, 0);
+    const int nd = search_child_depth(ctx, depth, move, board, single_reply, true, 0);
 
     move_do(board, move, &undo);
     int v;

@@ -10,7 +10,7 @@
 #include "position/board.h"
 #include "position/list.h"
 #include "search/search.h"
-#include "search/settings.h"
+#include "search/search_settings.h"
 
 struct search_context_t;
 

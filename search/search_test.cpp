@@ -174,7 +174,7 @@ TEST_F(Search, TableBoundsCutOnlyOutsideThePrincipalVariation) {
   board_t board;
   board_from_fen(&board, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
   search.prepare(&board);
-  trans *table = &search.table;
+  trans_t *table = &search.table;
   trans_store(table, board.position_key, NoMove, 10, 123, 123);  // exact 123 at depth 10
   uint16_t pv[256];
   ctx->nodes = 0;

@@ -48,9 +48,9 @@ int sort_next(sort_t *sort);
 void sort_init_qs(sort_t *sort, board_t *board, const attack_t *attack, bool checks);
 int sort_next_qs(sort_t *sort);
 
-void note_moves(const sort_tables_t *tables, list_t *list, board_t *board, int height,
-                int trans_move);
-void score_captures(list_t *list, const board_t *board);
-void good_move(sort_tables_t *tables, int move, const board_t *board, int depth, int height);
+void sort_note_moves(const sort_tables_t *tables, list_t *list, board_t *board, int height,
+                     int trans_move);
+void sort_score_captures(list_t *list, const board_t *board);
+void sort_good_move(sort_tables_t *tables, int move, const board_t *board, int depth, int height);
 void history_good(sort_tables_t *tables, int move, const board_t *board);
 void history_bad(sort_tables_t *tables, int move, const board_t *board);

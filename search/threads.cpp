@@ -95,11 +95,6 @@ search_threads_t *threads_create(int count) {
   return threads;
 }
 
-void threads_delete(search_threads_t *threads) {
-  threads_resize(threads, 0);
-  delete threads;
-}
-
 int threads_count(const search_threads_t *threads) { return int(threads->workers.size()); }
 
 void threads_resize(search_threads_t *threads, int count) {
