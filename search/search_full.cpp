@@ -15,6 +15,8 @@
 #include "position/pv.h"
 #include "position/value.h"
 #include "search/context.h"
+#include "search/limits.h"
+#include "search/report.h"
 #include "search/search_tb.h"
 #include "search/sort.h"
 #include "search/trans.h"
@@ -116,7 +118,7 @@ int search_child_depth(const search_context_t *ctx, int depth, int move, board_t
 
 static void store_in_trans(search_context_t *ctx, uint64_t key, int move, int depth, int lower,
                            int upper) {
-  ctx->trans_fresh += trans_store(ctx->shared->table, key, move, depth, lower, upper);
+  ctx->count.trans_fresh += trans_store(ctx->shared->table, key, move, depth, lower, upper);
 }
 
 static void store_result(search_context_t *ctx, const board_t *board, int best_move, int depth,
@@ -210,7 +212,7 @@ static int verification_search(search_context_t *ctx, board_t *board, node_frame
     }
   }
   // No move and not in check: stalemate.
-  return best == NoValue ? ctx->draw_value : best;
+  return best == NoValue ? search_draw_value(ctx) : best;
 }
 
 // The null move and its verification search at a node not in check. True with *value set
@@ -220,14 +222,14 @@ static int verification_search(search_context_t *ctx, board_t *board, node_frame
 static bool null_move_ends_node(search_context_t *ctx, board_t *board, node_frame_t *f, int alpha,
                                 int beta, int depth, int height, int node_type, int trans_move,
                                 uint16_t pv[], int *value) {
-  const search_param_t &p = ctx->param;
+  const search_settings_t &p = ctx->settings;
   const int me = board->side_to_move;
-  if (p.null_move_disabled || node_type == NodeTypePv || depth < 2 ||
+  if (p.null_move == prune_mode_t::never || node_type == NodeTypePv || depth < 2 ||
       f->attack.checker_count != 0 || value_is_decisive(beta) || board->piece_count[me] < 2) {
     return false;
   }
   // In "Fail High" mode deep nodes try it only when the evaluation already reaches beta.
-  if (!p.null_move_unconditional && depth > p.null_move_reduction + 1 &&
+  if (p.null_move == prune_mode_t::selective && depth > p.null_move_reduction + 1 &&
       eval(&ctx->eval, board, alpha, false, false) < beta) {
     return false;
   }
@@ -237,8 +239,9 @@ static bool null_move_ends_node(search_context_t *ctx, board_t *board, node_fram
                              height + 1, f->child_pv, -node_type);
   move_undo_null(board, &f->undo);
 
-  const bool verify = !p.verification_disabled && depth > p.verification_reduction && v >= beta &&
-                      (p.verification_unconditional || board->piece_count[me] <= 3);
+  const bool verify = p.verification != prune_mode_t::never && depth > p.verification_reduction &&
+                      v >= beta &&
+                      (p.verification != prune_mode_t::selective || board->piece_count[me] <= 3);
   if (verify) {
     int move;
     v = verification_search(ctx, board, f, alpha, beta, depth - p.verification_reduction, height,
@@ -276,11 +279,11 @@ int alpha_beta_search(search_context_t *ctx, board_t *board, int alpha, int beta
                       int height, uint16_t pv[], int node_type) {
   if (depth <= 0) return quiescence_search(ctx, board, alpha, beta, 0, height, pv);
 
-  const search_param_t &p = ctx->param;
+  const search_settings_t &p = ctx->settings;
   node_enter(ctx, height, pv);
 
   // Draw by repetition or the fifty-move rule.
-  if (board_is_repetition(board)) return ctx->draw_value;
+  if (board_is_repetition(board)) return search_draw_value(ctx);
 
   int value;
   if (mate_distance_cut(board, height, &alpha, &beta, &value)) return value;
@@ -302,7 +305,7 @@ int alpha_beta_search(search_context_t *ctx, board_t *board, int alpha, int beta
   if (height >= HeightLimit) return eval(&ctx->eval, board, alpha, false, false);
 
   // Endgame tables, right after a capture or a pawn move.
-  if (board->total_pieces <= p.tb_men && board->reversible_plies == 0 &&
+  if (board->total_pieces <= ctx->tb_men && board->reversible_plies == 0 &&
       depth >= p.tb_probe_depth && search_tb_probe(ctx, board, depth, height, &value)) {
     return value;
   }
@@ -365,7 +368,7 @@ int alpha_beta_search(search_context_t *ctx, board_t *board, int alpha, int beta
     // History reduction, else material ("Rebel") reduction.
     bool reduced = false;
     if (p.history_pruning && !in_check && node_type != NodeTypePv && depth >= 3 && searched >= 3 &&
-        !extended && f.sort.history_value < p.history_threshold) {
+        !extended && f.sort.history_value < ctx->history_limit) {
       reduced = true;
     } else if (p.rebel_reductions && !in_check && !extended && depth >= 3 &&
                node_type != NodeTypePv && quiet) {
@@ -413,7 +416,7 @@ int alpha_beta_search(search_context_t *ctx, board_t *board, int alpha, int beta
   }
 
   // No legal move: mate or stalemate.
-  if (best == NoValue) return in_check ? height - ValueLimit : ctx->draw_value;
+  if (best == NoValue) return in_check ? height - ValueLimit : search_draw_value(ctx);
 
   record_best_move(ctx, board, best_move, best, beta, depth, height, f.searched_moves, searched);
   store_result(ctx, board, best_move, depth, height, best, alpha, beta);
@@ -452,10 +455,10 @@ static int delta_value(int move, const board_t *board, int base) {
 
 int quiescence_search(search_context_t *ctx, board_t *board, int alpha, int beta, int depth,
                       int height, uint16_t pv[]) {
-  const search_param_t &p = ctx->param;
+  const search_settings_t &p = ctx->settings;
   node_enter(ctx, height, pv);
 
-  if (board_is_repetition(board)) return ctx->draw_value;
+  if (board_is_repetition(board)) return search_draw_value(ctx);
 
   int value;
   if (mate_distance_cut(board, height, &alpha, &beta, &value)) return value;
@@ -473,7 +476,7 @@ int quiescence_search(search_context_t *ctx, board_t *board, int alpha, int beta
   int a = alpha;
   int base = ValueLimit;  // delta-pruning base; ValueLimit prunes nothing
   if (!in_check) {
-    if (lone_king_is_stalemated(board)) return ctx->draw_value;
+    if (lone_king_is_stalemated(board)) return search_draw_value(ctx);
     // Stand pat.
     const int v = eval(&ctx->eval, board, alpha, true, false);
     if (v > alpha) {
@@ -487,7 +490,7 @@ int quiescence_search(search_context_t *ctx, board_t *board, int alpha, int beta
   sort_t sort;
   uint16_t child_pv[PvSize];
   undo_t undo;
-  sort_init_qs(&sort, board, &attack, depth >= p.qs_check_depth_limit);
+  sort_init_qs(&sort, board, &attack, depth >= ctx->qs_check_depth_limit);
   const bool no_delta = in_check || alpha + 1 != beta;
 
   for (int move = sort_next_qs(&sort); move != NoMove; move = sort_next_qs(&sort)) {
@@ -572,7 +575,7 @@ int search_full_root(search_context_t *ctx, list_t *list, board_t *board, int de
   const int line = ctx->multipv_index;
   const int prev = ctx->best[line].value;
   // A won or lost root in the tables scores by distance to zero: no window around it.
-  const bool tb_scores = ctx->param.tb_root_scores;
+  const bool tb_scores = ctx->tb_root_scores;
   const bool aspiration = prev != 0 && ctx->multipv_last == 0 && !tb_scores;
   int lo0 = aspiration ? prev - AspirationWindow : -ValueLimit;
   int a = lo0;
