@@ -275,6 +275,26 @@ static bool null_move_ends_node(search_context_t *ctx, board_t *board, node_fram
   return false;
 }
 
+// History reduction, else material ("Rebel") reduction: true when the move is searched one ply
+// short. cache is the node's evaluation cache, filled with the material balance when needed.
+static bool move_is_reduced(const search_context_t *ctx, const board_t *board, const sort_t &sort,
+                            int depth, int node_type, bool in_check, bool extended, bool quiet,
+                            int searched, int alpha, int *cache) {
+  const search_settings_t &p = ctx->settings;
+  if (p.history_pruning && !in_check && node_type != NodeTypePv && depth >= 3 && searched >= 3 &&
+      !extended && sort.history_value < ctx->history_limit) {
+    return true;
+  }
+  if (p.rebel_reductions && !in_check && !extended && depth >= 3 && node_type != NodeTypePv &&
+      quiet) {
+    static constexpr int RebelMargin[10] = {0, 0, 0, 500, 600, 700, 800, 900, 1000, 1600};
+    const int margin = RebelMargin[std::min(depth, 9)];
+    if (*cache == EvalNotComputed) *cache = material_balance(board);
+    return alpha > *cache + margin;
+  }
+  return false;
+}
+
 int alpha_beta_search(search_context_t *ctx, board_t *board, int alpha, int beta, int depth,
                       int height, uint16_t pv[], int node_type) {
   if (depth <= 0) return quiescence_search(ctx, board, alpha, beta, 0, height, pv);
@@ -365,18 +385,8 @@ int alpha_beta_search(search_context_t *ctx, board_t *board, int alpha, int beta
       }
     }
 
-    // History reduction, else material ("Rebel") reduction.
-    bool reduced = false;
-    if (p.history_pruning && !in_check && node_type != NodeTypePv && depth >= 3 && searched >= 3 &&
-        !extended && f.sort.history_value < ctx->history_limit) {
-      reduced = true;
-    } else if (p.rebel_reductions && !in_check && !extended && depth >= 3 &&
-               node_type != NodeTypePv && quiet) {
-      static constexpr int RebelMargin[10] = {0, 0, 0, 500, 600, 700, 800, 900, 1000, 1600};
-      const int margin = RebelMargin[std::min(depth, 9)];
-      if (cache == EvalNotComputed) cache = material_balance(board);
-      reduced = a > cache + margin;
-    }
+    const bool reduced = move_is_reduced(ctx, board, f.sort, depth, node_type, in_check, extended,
+                                         quiet, searched, a, &cache);
     if (reduced) nd--;
     ctx->stack[height].searched_short = reduced;
 

@@ -22,19 +22,13 @@ enum : int {
   StageEnd,
 };
 
-// The fixed stage sequences, each ending with StageEnd; a sequence starts at its index.
-static constexpr int StageSequence[] = {
-    StageEvasion,   StageEnd,                                                    // 0: evasion
-    StageTrans,     StageGoodCapture, StageKiller, StageQuiet, StageBadCapture,  // 2: main
-    StageEnd,       StageQsEvasion,   StageEnd,  // 8: quiescence evasion
-    StageQsCapture, StageQsCheck,     StageEnd,  // 10: quiescence with checks
-    StageQsCapture, StageEnd,                    // 13: quiescence
-};
-static constexpr int SequenceEvasion = 0;
-static constexpr int SequenceMain = 2;
-static constexpr int SequenceQsEvasion = 8;
-static constexpr int SequenceQsChecks = 10;
-static constexpr int SequenceQs = 13;
+// The fixed stage sequences, each ending with StageEnd.
+static constexpr int SequenceEvasion[] = {StageEvasion, StageEnd};
+static constexpr int SequenceMain[] = {StageTrans, StageGoodCapture, StageKiller,
+                                       StageQuiet, StageBadCapture,  StageEnd};
+static constexpr int SequenceQsEvasion[] = {StageQsEvasion, StageEnd};
+static constexpr int SequenceQsChecks[] = {StageQsCapture, StageQsCheck, StageEnd};
+static constexpr int SequenceQs[] = {StageQsCapture, StageEnd};
 
 // Ordering scores.
 static constexpr int ScoreTransMove = 32766;
@@ -195,7 +189,7 @@ static void stage_list_captures(sort_t *sort) {
 
 // Builds the list of the next stage; false at the end of the sequence.
 static bool sort_start_stage(sort_t *sort) {
-  sort->stage = StageSequence[sort->next_stage];
+  sort->stage = *sort->next_stage;
   if (sort->stage == StageEnd) return false;
   sort->next_stage++;
   sort->cursor = 0;

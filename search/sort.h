@@ -27,12 +27,12 @@ struct sort_t {
   int node_depth;
   int node_height;
   int trans_move;
-  int killer1, killer2;  // killers[height], copied at initialisation
-  int killer3, killer4;  // killers[height - 2] from height 3 on, else NoMove
-  int next_stage;        // position of the next stage in the stage sequences
-  int stage;             // the stage whose list is being delivered
-  int cursor;            // next position to deliver in list
-  int history_value;     // 16384 x hits / tries of the last quiet move delivered, else 16384
+  int killer1, killer2;   // killers[height], copied at initialisation
+  int killer3, killer4;   // killers[height - 2] from height 3 on, else NoMove
+  const int *next_stage;  // the next stage of the node's stage sequence
+  int stage;              // the stage whose list is being delivered
+  int cursor;             // next position to deliver in list
+  int history_value;      // 16384 x hits / tries of the last quiet move delivered, else 16384
   board_t *board_ref;
   const attack_t *attack_ref;
   const sort_tables_t *tables;
