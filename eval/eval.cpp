@@ -404,7 +404,7 @@ score_t eval_passed_side(const board_t *board, const pawn_info_t &pawn, int me) 
     const int base = passed_base(board, me, square, front, rank);
     const int score = base + 20 * distance(board->piece_list[opp][0], front) -
                       5 * distance(board->piece_list[me][0], front);
-    s.add(quad(10, 70, rank), 20 + (score > 0 ? quad(0, score, rank) : 0));
+    s.add(pawn_quad(10, 70, rank), 20 + (score > 0 ? pawn_quad(0, score, rank) : 0));
   }
   return s;
 }
@@ -672,8 +672,7 @@ void eval_context_clear(eval_context_t *ec, int draw_value) {
   ec->draw_value = draw_value;
 }
 
-int eval(eval_context_t *ec, const board_t *board, int alpha, int /*beta*/, bool lazy,
-         bool in_check) {
+int eval(eval_context_t *ec, const board_t *board, int alpha, bool lazy, bool in_check) {
   return eval_impl<false>(ec, board, alpha, lazy, in_check, nullptr);
 }
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "eval/eval_settings.h"
 #include "eval/material.h"
 #include "eval/pawn.h"
-#include "eval/settings.h"
 
 struct board_t;
 
@@ -57,8 +57,8 @@ void eval_init(const eval_settings_t &settings);
 void eval_context_clear(eval_context_t *ec, int draw_value);
 
 // Score of the position for the side to move. alpha serves the lazy exit
-// only; beta is not used. lazy permits the lazy exit, in_check forbids it.
-int eval(eval_context_t *ec, const board_t *board, int alpha, int beta, bool lazy, bool in_check);
+// only; lazy permits the lazy exit, in_check forbids it.
+int eval(eval_context_t *ec, const board_t *board, int alpha, bool lazy, bool in_check);
 
 // A full evaluation (never lazy) that also fills *trace; returns what eval
 // returns. Leaves the context's gap as it was.

@@ -67,7 +67,7 @@ class EvalTest : public ::testing::Test {
 
   int eval_of(const std::string &fen) {
     board_from_fen(&board, fen.c_str());
-    return eval(test_eval_context(), &board, -ValueLimit, ValueLimit, false, false);
+    return eval(test_eval_context(), &board, -ValueLimit, false, false);
   }
   eval_trace_t trace_of(const std::string &fen) {
     board_from_fen(&board, fen.c_str());
@@ -112,9 +112,8 @@ void expect_symmetric_walk(board_t *board, int depth, int *nodes) {
   char fen[92];
   board_to_fen(board, fen, sizeof fen);
   board_from_fen(&mirrored, mirror_fen(fen).c_str());
-  const int score = eval(test_eval_context(), board, -ValueLimit, ValueLimit, false, false);
-  const int mirror_score =
-      eval(test_eval_context(), &mirrored, -ValueLimit, ValueLimit, false, false);
+  const int score = eval(test_eval_context(), board, -ValueLimit, false, false);
+  const int mirror_score = eval(test_eval_context(), &mirrored, -ValueLimit, false, false);
   (*nodes)++;
   if (score != mirror_score) {
     ADD_FAILURE() << fen << ": " << score << " but mirrored " << mirror_score;
@@ -155,18 +154,14 @@ TEST_F(EvalTest, RandomGamesScoreAlikeMirroredAndWithTheTablesCleared) {
       for (int ply = 0; ply < 40; ply++) {
         char fen[92];
         board_to_fen(&board, fen, sizeof fen);
-        const int score = eval(test_eval_context(), &board, -ValueLimit, ValueLimit, false, false);
-        EXPECT_EQ(eval(test_eval_context(), &board, -ValueLimit, ValueLimit, false, false), score)
-            << fen;
+        const int score = eval(test_eval_context(), &board, -ValueLimit, false, false);
+        EXPECT_EQ(eval(test_eval_context(), &board, -ValueLimit, false, false), score) << fen;
         board_from_fen(&mirrored, mirror_fen(fen).c_str());
-        EXPECT_EQ(eval(test_eval_context(), &mirrored, -ValueLimit, ValueLimit, false, false),
-                  score)
-            << fen;
+        EXPECT_EQ(eval(test_eval_context(), &mirrored, -ValueLimit, false, false), score) << fen;
         if (ply % 8 == 0) {
           pawn_clear(&test_eval_context()->pawns);
           material_clear(&test_eval_context()->material);
-          EXPECT_EQ(eval(test_eval_context(), &board, -ValueLimit, ValueLimit, false, false), score)
-              << fen;
+          EXPECT_EQ(eval(test_eval_context(), &board, -ValueLimit, false, false), score) << fen;
         }
         if (HasFailure()) return;
         positions++;
@@ -282,7 +277,7 @@ TEST_F(EvalTest, TrappedBishopCostsOnceWhicheverTrapHolds) {
 
 TEST_F(EvalTest, PassedPawnOutrunningABareKingIsWorthMost) {
   // a5 against a king on e8: unstoppable with White to move (4 > 3), caught with Black to move.
-  // Endgame: 20 + quad(0, score, fifth rank) with score = base + 20 x 4 - 5 x 7.
+  // Endgame: 20 + pawn_quad(0, score, fifth rank) with score = base + 20 x 4 - 5 x 7.
   const int unstoppable = 20 + ((920 + 80 - 35) * 77 + 128) / 256;
   const int free_pawn = 20 + ((180 + 80 - 35) * 77 + 128) / 256;
   EXPECT_EQ(trace_of("4k3/8/8/P7/8/8/8/7K w - - 0 1").side[EvalPassedPawns][WhiteSide][Endgame],
@@ -339,11 +334,11 @@ TEST(EvalBoundsTest, HugeAdvantagesStayBelowTableAndMateScores) {
   eval_tables_init({{"Opening Queen Value", "10000"}, {"Endgame Queen Value", "10000"}});
   static board_t board;
   board_from_fen(&board, "k7/8/8/8/8/8/7K/1QQQQQQ1 w - - 0 1");
-  const int white = eval(test_eval_context(), &board, -ValueLimit, ValueLimit, false, false);
+  const int white = eval(test_eval_context(), &board, -ValueLimit, false, false);
   EXPECT_EQ(white, ValueTbBound - 10 + 10);
   EXPECT_FALSE(value_is_decisive(white));
   board_from_fen(&board, "k7/8/8/8/8/8/7K/1QQQQQQ1 b - - 0 1");
-  const int black = eval(test_eval_context(), &board, -ValueLimit, ValueLimit, false, false);
+  const int black = eval(test_eval_context(), &board, -ValueLimit, false, false);
   EXPECT_EQ(black, -(ValueTbBound - 10) + 10);
   EXPECT_FALSE(value_is_decisive(black));
 }
@@ -363,10 +358,9 @@ TEST(EvalBoundsTest, AbsurdOptionValuesNeitherOverflowNorReachMateScores) {
     static board_t board;
     for (const char *fen : VariedPositions) {
       board_from_fen(&board, fen);
-      const int score = eval(test_eval_context(), &board, -ValueLimit, ValueLimit, true, false);
+      const int score = eval(test_eval_context(), &board, -ValueLimit, true, false);
       EXPECT_FALSE(value_is_decisive(score)) << fen;
-      EXPECT_FALSE(value_is_decisive(
-          eval(test_eval_context(), &board, -ValueLimit, ValueLimit, false, false)))
+      EXPECT_FALSE(value_is_decisive(eval(test_eval_context(), &board, -ValueLimit, false, false)))
           << fen;
     }
   }
@@ -416,23 +410,23 @@ TEST_F(EvalTest, LazyExitKeepsTheGapAndScoresMaterialAndPieceSquaresOnly) {
   const int tempo = 10;  // both draw scales are 16
 
   test_eval_context()->last_gap = 1234;
-  EXPECT_EQ(eval(test_eval_context(), &board, ValueLimit, ValueLimit, true, false), quick + tempo);
+  EXPECT_EQ(eval(test_eval_context(), &board, ValueLimit, true, false), quick + tempo);
   EXPECT_EQ(test_eval_context()->last_gap, 1234);
   // in check, or not allowed: the full evaluation, which records its distance from the estimate
-  EXPECT_EQ(eval(test_eval_context(), &board, ValueLimit, ValueLimit, true, true), trace.score);
+  EXPECT_EQ(eval(test_eval_context(), &board, ValueLimit, true, true), trace.score);
   EXPECT_EQ(test_eval_context()->last_gap, std::abs(trace.score - 10 - quick));
   test_eval_context()->last_gap = 1234;
-  EXPECT_EQ(eval(test_eval_context(), &board, ValueLimit, ValueLimit, false, false), trace.score);
+  EXPECT_EQ(eval(test_eval_context(), &board, ValueLimit, false, false), trace.score);
   // a low alpha never cuts the evaluation short
   test_eval_context()->last_gap = 0;
-  EXPECT_EQ(eval(test_eval_context(), &board, -ValueLimit, ValueLimit, true, false), trace.score);
+  EXPECT_EQ(eval(test_eval_context(), &board, -ValueLimit, true, false), trace.score);
 }
 
 TEST_F(EvalTest, LazyExitNeedsTwoPiecesBesidesTheKingOnBothSides) {
   board_from_fen(&board, "4k3/8/8/8/8/8/8/R3K1N1 w - - 0 1");
   eval_trace_t trace;
   eval_trace(test_eval_context(), &board, &trace);
-  EXPECT_EQ(eval(test_eval_context(), &board, ValueLimit, ValueLimit, true, false), trace.score);
+  EXPECT_EQ(eval(test_eval_context(), &board, ValueLimit, true, false), trace.score);
 }
 
 TEST_F(EvalTest, ReportEndsWithTheScoreForTheSideToMove) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "eval/cache.h"
 #include "eval/weight.h"
 #include "position/board.h"
 
@@ -161,12 +162,6 @@ static void material_compute(material_info_t *info, const board_t *board) {
 }
 
 void material_get_info(material_table_t *table, material_info_t *info, const board_t *board) {
-  const uint64_t key = board->material_mix_key;
-  const uint32_t key_high = static_cast<uint32_t>(key >> 32);
-  material_info_t *entry = &table->entries[key & (MaterialTableSize - 1)];
-  if (entry->key_high != key_high) {
-    material_compute(entry, board);
-    entry->key_high = key_high;
-  }
-  *info = *entry;
+  eval_cache_probe(table->entries, board->material_mix_key, info,
+                   [board](material_info_t *entry) { material_compute(entry, board); });
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "eval/settings.h"
+#include "eval/eval_settings.h"
 
 struct board_t;
 

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 
+#include "eval/cache.h"
 #include "eval/weight.h"
 #include "position/board.h"
 #include "position/piece.h"
@@ -116,8 +117,8 @@ void pawn_score_one(const pawn_view_t &view, int square, int me, int *files, paw
   }
   if ((isolated || backward) && open) side->weak_open |= 1 << index;
   if (candidate) {
-    side->opening += quad(5, 55, rank);
-    side->endgame += quad(10, 110, rank);
+    side->opening += pawn_quad(5, 55, rank);
+    side->endgame += pawn_quad(10, 110, rank);
   }
 }
 
@@ -170,19 +171,13 @@ void pawn_init(const eval_settings_t &settings) {
 
 void pawn_clear(pawn_table_t *table) { std::memset(table, 0, sizeof(*table)); }
 
-int quad(int lower, int upper, int rank) {
+int pawn_quad(int lower, int upper, int rank) {
   return lower + ((upper - lower) * PassedRankWeight[rank] + 128) / 256;
 }
 
 void pawn_get_info(pawn_table_t *table, pawn_info_t *info, const board_t *board) {
-  const uint64_t key = board->pawn_structure_key;
-  const uint32_t key_high = static_cast<uint32_t>(key >> 32);
-  pawn_info_t *entry = &table->entries[key & (PawnTableSize - 1)];
-  if (entry->key_high != key_high) {
-    pawn_compute(entry, board);
-    entry->key_high = key_high;
-  }
-  *info = *entry;
+  eval_cache_probe(table->entries, board->pawn_structure_key, info,
+                   [board](pawn_info_t *entry) { pawn_compute(entry, board); });
 }
 
 void pawn_side_values(const board_t *board, int values[2][2]) {

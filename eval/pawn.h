@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "eval/settings.h"
+#include "eval/eval_settings.h"
 
 struct board_t;
 
@@ -34,7 +34,7 @@ struct pawn_table_t {
 void pawn_init(const eval_settings_t &settings);
 void pawn_clear(pawn_table_t *table);
 // lower up to the third relative rank, rising to upper on the seventh.
-int quad(int lower, int upper, int rank);
+int pawn_quad(int lower, int upper, int rank);
 // Fills *info for the board's pawns, from the table or freshly computed.
 void pawn_get_info(pawn_table_t *table, pawn_info_t *info, const board_t *board);
 

@@ -27,8 +27,8 @@ class PawnTest : public ::testing::Test {
 
 TEST_F(PawnTest, QuadRisesFromTheFourthToTheSeventhRank) {
   const int expected[16] = {10, 10, 10, 10, 10, 10, 10, 16, 28, 46, 70, 10, 10, 10, 10, 10};
-  for (int rank = 0; rank < 16; rank++) EXPECT_EQ(quad(10, 70, rank), expected[rank]) << rank;
-  EXPECT_EQ(quad(5, 55, 8), 5 + (77 * 50 + 128) / 256);
+  for (int rank = 0; rank < 16; rank++) EXPECT_EQ(pawn_quad(10, 70, rank), expected[rank]) << rank;
+  EXPECT_EQ(pawn_quad(5, 55, 8), 5 + (77 * 50 + 128) / 256);
 }
 
 TEST_F(PawnTest, StartPositionHasNoWeaknessesAndFourDarkPawnsEach) {

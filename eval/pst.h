@@ -2,7 +2,7 @@
 // (position/psq_table.h) from the profiles and the weights of the settings.
 #pragma once
 
-#include "eval/settings.h"
+#include "eval/eval_settings.h"
 #include "position/psq_table.h"
 
 void pst_init(const eval_settings_t &settings);

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "interface/engine.h"
+#include "interface/engine_settings.h"
 #include "interface/output.h"
-#include "interface/settings.h"
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/move.h"

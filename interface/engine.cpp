@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "interface/book.h"
+#include "interface/engine_settings.h"
 #include "interface/go.h"
 #include "interface/info.h"
 #include "interface/option.h"
 #include "interface/output.h"
-#include "interface/settings.h"
 #include "interface/startup.h"
 #include "interface/strength.h"
 #include "position/castle.h"
@@ -31,7 +31,7 @@ constexpr double QuitWait = 0.05;  // seconds quit gives a running search to end
 // may end while the search thread is parked.
 struct engine_t {
   board_t game_board;
-  trans table;
+  trans_t table;
   search_shared_t shared;
   search_threads_t *threads = nullptr;
   info_listener_t info;
@@ -108,7 +108,7 @@ void engine_apply_threads(int count) {
 }
 
 // Megabytes of the table t.
-uint64_t table_megabytes(const trans *t) {
+uint64_t table_megabytes(const trans_t *t) {
   return (t->entry_count - (TransClusterSize - 1)) * sizeof(trans_slot_t) >> 20;
 }
 
@@ -139,7 +139,7 @@ void engine_init() {
 
 board_t *engine_board() { return &Engine->game_board; }
 
-trans *engine_table() { return &Engine->table; }
+trans_t *engine_table() { return &Engine->table; }
 
 void engine_ensure_initialised() {
   if (Engine->init_done) return;

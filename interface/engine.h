@@ -12,7 +12,7 @@ void engine_init();
 
 // The position the next search starts from.
 board_t *engine_board();
-trans *engine_table();
+trans_t *engine_table();
 
 // Prepares the tables shaped by options (book, transposition, evaluation) the first time it is
 // called; later calls do nothing.

@@ -51,7 +51,7 @@ static bool token_is(const go_token_t &token, const char *name) {
 // The decimal number in the next token (0 when it has no leading digits); the token must exist.
 static int64_t read_number(const char **cursor) {
   go_token_t value;
-  if (!next_token(cursor, &value)) my_fatal("parse_go(): missing argument\n");
+  if (!next_token(cursor, &value)) my_fatal("go_read_params(): missing argument\n");
   return my_atoll(value.text);  // stops at the blank that ends the token
 }
 

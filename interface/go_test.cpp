@@ -327,7 +327,7 @@ TEST_P(GoMissingValue, IsFatal) {
   go_params_t params;
   const std::string line = std::string("go depth 3 ") + GetParam();
   EXPECT_EXIT(go_read_params(line.c_str(), &params), ::testing::ExitedWithCode(1),
-              "parse_go\\(\\): missing argument");
+              "go_read_params\\(\\): missing argument");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryValuedName, GoMissingValue,

@@ -60,7 +60,7 @@ void info_listener_t::on_progress(const search_progress_t &progress) {
                 progress.cpu_load, progress.hashfull);
 }
 
-void info_report_best_move(const search_result_t &result, const trans *table, const board_t *root,
+void info_report_best_move(const search_result_t &result, const trans_t *table, const board_t *root,
                            bool chess960) {
   send_counters(result.elapsed, result.nodes, result.nodes_per_second, result.tb_hits,
                 result.cpu_load, trans_hashfull(table, table->fresh_count));

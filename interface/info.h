@@ -27,5 +27,5 @@ class info_listener_t : public search_listener_t {
 // The final info lines (time, nodes, speed, load, then the table's fill) and the bestmove line
 // of a search result, its moves written for the root position. It reads only the result, the
 // table and the root, so it can run long after the search (on stop or ponderhit).
-void info_report_best_move(const search_result_t &result, const trans *table, const board_t *root,
+void info_report_best_move(const search_result_t &result, const trans_t *table, const board_t *root,
                            bool chess960);

@@ -47,7 +47,7 @@ class SearchReport : public testing::Test {
     ctx->listener = &info;
     my_timer_reset(&ctx->timer);
     my_timer_start(&ctx->timer);
-    ctx->nodes = 1234;
+    ctx->count.nodes = 1234;
     ctx->max_height = 7;
     ctx->multipv_last = 0;
     e2e4 = move_make(E2, E4);
@@ -81,7 +81,7 @@ TEST_F(SearchReport, FirstIterationPrintsAllLinesOnceSortedByValue) {
   EXPECT_EQ(lines, expected);
 
   // From depth 2 on every new line prints all rows, with the bound of the line just recorded.
-  ctx->nodes = 5000;
+  ctx->count.nodes = 5000;
   const std::vector<std::string> deeper = record(0, 2, 40, BoundLower, {e2e4});
   const std::vector<std::string> expected_deeper = {
       "info multipv 1 depth 2 seldepth 7 score cp 40 lowerbound time T nodes 5000 pv e2e4",
@@ -148,7 +148,7 @@ TEST(SearchClear, ResetsLimitsAndBestLine) {
   ctx->best[0].move = 77;
   ctx->best[0].value = 5;
   ctx->root.stop_pending = ctx->root.easy_move = true;
-  ctx->nodes = 99;
+  ctx->count.nodes = 99;
   search_clear(ctx);
   EXPECT_FALSE(ctx->limits.has_depth_cap || ctx->limits.has_time_budget);
   EXPECT_EQ(ctx->limits.depth_cap, 0);
@@ -158,5 +158,5 @@ TEST(SearchClear, ResetsLimitsAndBestLine) {
   EXPECT_EQ(ctx->best[0].value, 0);
   EXPECT_EQ(ctx->best[0].pv[0], NoMove);
   EXPECT_FALSE(ctx->root.stop_pending || ctx->root.easy_move);
-  EXPECT_EQ(ctx->nodes, 0);
+  EXPECT_EQ(ctx->count.nodes, 0);
 }

@@ -1,7 +1,7 @@
 #include "interface/startup.h"
 
 #include "eval/eval.h"
-#include "interface/settings.h"
+#include "interface/engine_settings.h"
 #include "position/attack.h"
 #include "position/hash.h"
 #include "position/piece.h"
@@ -17,7 +17,6 @@ void startup_tables_init() {
   value_init();
   vector_init();
   attack_init();
-  random_init();
   hash_init();
 }
 

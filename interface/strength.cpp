@@ -73,7 +73,7 @@ void strength_apply(const strength_t &strength, search_limits_t *limits,
   limits->node_limit = limits->has_node_limit ? std::min(limits->node_limit, budget) : budget;
   limits->has_node_limit = true;
   limits->node_limit_spares_first = true;
-  settings->multipv = std::clamp(std::max(settings->multipv, strength.lines), 1, MultiPVMax);
+  settings->multipv = std::max(settings->multipv, strength.lines);  // both within 1 .. MultiPVMax
 }
 
 double strength_think_time(const search_limits_t &limits) {

@@ -12,7 +12,7 @@
 #include "position/square.h"
 #include "position/value.h"
 #include "search/search.h"
-#include "search/settings.h"
+#include "search/search_settings.h"
 #include "tests/support/tables.h"
 
 namespace {

@@ -72,7 +72,6 @@ struct board_t {
   uint64_t key_stack[KeyStackSize];          // earlier position keys, oldest first
 };
 
-inline bool board_is_ok(const board_t *board) { return board != nullptr; }
 inline int board_king(const board_t *board, int colour) { return board->piece_list[colour][0]; }
 
 void board_clear(board_t *board);

@@ -33,10 +33,6 @@ inline void list_add_score(list_t *list, int move, int score) {
   }
 }
 
-inline int list_size(const list_t *list) { return list->count; }
-inline int list_move(const list_t *list, int pos) { return list->moves[pos]; }
-inline int list_score(const list_t *list, int pos) { return list->scores[pos]; }
-
 bool list_is_ok(const list_t *list);
 void list_remove(list_t *list, int pos);
 void list_copy(list_t *dst, const list_t *src);

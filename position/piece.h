@@ -56,7 +56,6 @@ extern const int *PieceInc[256];  // step table of each non-pawn code, null othe
 
 void piece_init();
 
-constexpr bool colour_is_ok(int colour) { return colour == WhiteSide || colour == BlackSide; }
 constexpr int colour_opp(int colour) { return colour ^ 1; }
 constexpr int colour_bit(int colour) { return colour + 1; }
 

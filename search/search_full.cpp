@@ -15,6 +15,8 @@
 #include "position/pv.h"
 #include "position/value.h"
 #include "search/context.h"
+#include "search/limits.h"
+#include "search/report.h"
 #include "search/search_tb.h"
 #include "search/sort.h"
 #include "search/trans.h"
@@ -38,7 +40,7 @@ void search_full_init(search_context_t *ctx, list_t *list, board_t *board) {
   int lower_depth, upper_depth, lower_bound, upper_bound;
   trans_retrieve(ctx->shared->table, board->position_key, &trans_move, &lower_depth, &upper_depth,
                  &lower_bound, &upper_bound);
-  note_moves(&ctx->sort, list, board, 0, trans_move);
+  sort_note_moves(&ctx->sort, list, board, 0, trans_move);
   list_sort(list);
 }
 
@@ -89,8 +91,8 @@ static bool mate_distance_cut(board_t *board, int height, int *alpha, int *beta,
   return false;
 }
 
-int child_depth(const search_context_t *ctx, int depth, int move, board_t *board, bool single_reply,
-                bool is_pv, int height) {
+int search_child_depth(const search_context_t *ctx, int depth, int move, board_t *board,
+                       bool single_reply, bool is_pv, int height) {
   if (height >= ctx->extension_height_limit) return depth - 1;
   // Single reply to a check.
   if (single_reply) return depth;
@@ -116,7 +118,7 @@ int child_depth(const search_context_t *ctx, int depth, int move, board_t *board
 
 static void store_in_trans(search_context_t *ctx, uint64_t key, int move, int depth, int lower,
                            int upper) {
-  ctx->trans_fresh += trans_store(ctx->shared->table, key, move, depth, lower, upper);
+  ctx->count.trans_fresh += trans_store(ctx->shared->table, key, move, depth, lower, upper);
 }
 
 static void store_result(search_context_t *ctx, const board_t *board, int best_move, int depth,
@@ -132,7 +134,7 @@ static void record_best_move(search_context_t *ctx, const board_t *board, int be
                              int beta, int depth, int height, const uint16_t searched_moves[],
                              int searched) {
   if (best_move == NoMove) return;
-  good_move(&ctx->sort, best_move, board, depth, height);
+  sort_good_move(&ctx->sort, best_move, board, depth, height);
   if (best < beta || move_is_tactical(best_move, board)) return;
   for (int i = 0; i < searched - 1; i++) history_bad(&ctx->sort, searched_moves[i], board);
   history_good(&ctx->sort, best_move, board);
@@ -194,7 +196,7 @@ static int verification_search(search_context_t *ctx, board_t *board, node_frame
   *best_move = NoMove;
   for (int move = sort_next(&f->sort); move != NoMove; move = sort_next(&f->sort)) {
     ctx->stack[height].move_tried = move;
-    const int nd = child_depth(ctx, dv, move, board, false, false, height);
+    const int nd = search_child_depth(ctx, dv, move, board, false, false, height);
     move_do(board, move, &f->undo);
     const int v =
         -alpha_beta_search(ctx, board, -beta, -a, nd, height + 1, f->child_pv, NodeTypeAll);
@@ -210,7 +212,7 @@ static int verification_search(search_context_t *ctx, board_t *board, node_frame
     }
   }
   // No move and not in check: stalemate.
-  return best == NoValue ? ctx->draw_value : best;
+  return best == NoValue ? search_draw_value(ctx) : best;
 }
 
 // The null move and its verification search at a node not in check. True with *value set
@@ -220,15 +222,15 @@ static int verification_search(search_context_t *ctx, board_t *board, node_frame
 static bool null_move_ends_node(search_context_t *ctx, board_t *board, node_frame_t *f, int alpha,
                                 int beta, int depth, int height, int node_type, int trans_move,
                                 uint16_t pv[], int *value) {
-  const search_param_t &p = ctx->param;
+  const search_settings_t &p = ctx->settings;
   const int me = board->side_to_move;
-  if (p.null_move_disabled || node_type == NodeTypePv || depth < 2 ||
+  if (p.null_move == prune_mode_t::never || node_type == NodeTypePv || depth < 2 ||
       f->attack.checker_count != 0 || value_is_decisive(beta) || board->piece_count[me] < 2) {
     return false;
   }
   // In "Fail High" mode deep nodes try it only when the evaluation already reaches beta.
-  if (!p.null_move_unconditional && depth > p.null_move_reduction + 1 &&
-      eval(&ctx->eval, board, alpha, beta, false, false) < beta) {
+  if (p.null_move == prune_mode_t::selective && depth > p.null_move_reduction + 1 &&
+      eval(&ctx->eval, board, alpha, false, false) < beta) {
     return false;
   }
 
@@ -237,8 +239,9 @@ static bool null_move_ends_node(search_context_t *ctx, board_t *board, node_fram
                              height + 1, f->child_pv, -node_type);
   move_undo_null(board, &f->undo);
 
-  const bool verify = !p.verification_disabled && depth > p.verification_reduction && v >= beta &&
-                      (p.verification_unconditional || board->piece_count[me] <= 3);
+  const bool verify = p.verification != prune_mode_t::never && depth > p.verification_reduction &&
+                      v >= beta &&
+                      (p.verification != prune_mode_t::selective || board->piece_count[me] <= 3);
   if (verify) {
     int move;
     v = verification_search(ctx, board, f, alpha, beta, depth - p.verification_reduction, height,
@@ -272,15 +275,35 @@ static bool null_move_ends_node(search_context_t *ctx, board_t *board, node_fram
   return false;
 }
 
+// History reduction, else material ("Rebel") reduction: true when the move is searched one ply
+// short. cache is the node's evaluation cache, filled with the material balance when needed.
+static bool move_is_reduced(const search_context_t *ctx, const board_t *board, const sort_t &sort,
+                            int depth, int node_type, bool in_check, bool extended, bool quiet,
+                            int searched, int alpha, int *cache) {
+  const search_settings_t &p = ctx->settings;
+  if (p.history_pruning && !in_check && node_type != NodeTypePv && depth >= 3 && searched >= 3 &&
+      !extended && sort.history_value < ctx->history_limit) {
+    return true;
+  }
+  if (p.rebel_reductions && !in_check && !extended && depth >= 3 && node_type != NodeTypePv &&
+      quiet) {
+    static constexpr int RebelMargin[10] = {0, 0, 0, 500, 600, 700, 800, 900, 1000, 1600};
+    const int margin = RebelMargin[std::min(depth, 9)];
+    if (*cache == EvalNotComputed) *cache = material_balance(board);
+    return alpha > *cache + margin;
+  }
+  return false;
+}
+
 int alpha_beta_search(search_context_t *ctx, board_t *board, int alpha, int beta, int depth,
                       int height, uint16_t pv[], int node_type) {
   if (depth <= 0) return quiescence_search(ctx, board, alpha, beta, 0, height, pv);
 
-  const search_param_t &p = ctx->param;
+  const search_settings_t &p = ctx->settings;
   node_enter(ctx, height, pv);
 
   // Draw by repetition or the fifty-move rule.
-  if (board_is_repetition(board)) return ctx->draw_value;
+  if (board_is_repetition(board)) return search_draw_value(ctx);
 
   int value;
   if (mate_distance_cut(board, height, &alpha, &beta, &value)) return value;
@@ -299,10 +322,10 @@ int alpha_beta_search(search_context_t *ctx, board_t *board, int alpha, int beta
     }
   }
 
-  if (height >= HeightLimit) return eval(&ctx->eval, board, alpha, beta, false, false);
+  if (height >= HeightLimit) return eval(&ctx->eval, board, alpha, false, false);
 
   // Endgame tables, right after a capture or a pawn move.
-  if (board->total_pieces <= p.tb_men && board->reversible_plies == 0 &&
+  if (board->total_pieces <= ctx->tb_men && board->reversible_plies == 0 &&
       depth >= p.tb_probe_depth && search_tb_probe(ctx, board, depth, height, &value)) {
     return value;
   }
@@ -336,12 +359,13 @@ int alpha_beta_search(search_context_t *ctx, board_t *board, int alpha, int beta
 
   for (int move = sort_next(&f.sort); move != NoMove; move = sort_next(&f.sort)) {
     ctx->stack[height].move_tried = move;
-    int nd = child_depth(ctx, depth, move, board, single_reply, node_type == NodeTypePv, height);
+    int nd =
+        search_child_depth(ctx, depth, move, board, single_reply, node_type == NodeTypePv, height);
     const bool extended = nd >= depth;
     const bool quiet = !move_is_tactical(move, board) && !move_is_pawn_push_far(move, board);
 
     if (depth == 1 && cache == EvalNotComputed && !extended) {
-      cache = eval(&ctx->eval, board, a, beta, false, in_check);
+      cache = eval(&ctx->eval, board, a, false, in_check);
     }
 
     // Futility pruning.
@@ -350,7 +374,7 @@ int alpha_beta_search(search_context_t *ctx, board_t *board, int alpha, int beta
       const int margin = depth == 2 ? p.extended_futility_margin : p.futility_margin;
       if (cache == EvalNotComputed) {
         cache = p.quick_futility_eval ? material_balance(board)
-                                      : eval(&ctx->eval, board, a, beta, false, in_check);
+                                      : eval(&ctx->eval, board, a, false, in_check);
       }
       if (cache + margin <= a) {
         if (cache + margin > best) {
@@ -361,18 +385,8 @@ int alpha_beta_search(search_context_t *ctx, board_t *board, int alpha, int beta
       }
     }
 
-    // History reduction, else material ("Rebel") reduction.
-    bool reduced = false;
-    if (p.history_pruning && !in_check && node_type != NodeTypePv && depth >= 3 && searched >= 3 &&
-        !extended && f.sort.history_value < p.history_threshold) {
-      reduced = true;
-    } else if (p.rebel_reductions && !in_check && !extended && depth >= 3 &&
-               node_type != NodeTypePv && quiet) {
-      static constexpr int RebelMargin[10] = {0, 0, 0, 500, 600, 700, 800, 900, 1000, 1600};
-      const int margin = RebelMargin[std::min(depth, 9)];
-      if (cache == EvalNotComputed) cache = material_balance(board);
-      reduced = a > cache + margin;
-    }
+    const bool reduced = move_is_reduced(ctx, board, f.sort, depth, node_type, in_check, extended,
+                                         quiet, searched, a, &cache);
     if (reduced) nd--;
     ctx->stack[height].searched_short = reduced;
 
@@ -412,7 +426,7 @@ int alpha_beta_search(search_context_t *ctx, board_t *board, int alpha, int beta
   }
 
   // No legal move: mate or stalemate.
-  if (best == NoValue) return in_check ? height - ValueLimit : ctx->draw_value;
+  if (best == NoValue) return in_check ? height - ValueLimit : search_draw_value(ctx);
 
   record_best_move(ctx, board, best_move, best, beta, depth, height, f.searched_moves, searched);
   store_result(ctx, board, best_move, depth, height, best, alpha, beta);
@@ -451,10 +465,10 @@ static int delta_value(int move, const board_t *board, int base) {
 
 int quiescence_search(search_context_t *ctx, board_t *board, int alpha, int beta, int depth,
                       int height, uint16_t pv[]) {
-  const search_param_t &p = ctx->param;
+  const search_settings_t &p = ctx->settings;
   node_enter(ctx, height, pv);
 
-  if (board_is_repetition(board)) return ctx->draw_value;
+  if (board_is_repetition(board)) return search_draw_value(ctx);
 
   int value;
   if (mate_distance_cut(board, height, &alpha, &beta, &value)) return value;
@@ -463,7 +477,7 @@ int quiescence_search(search_context_t *ctx, board_t *board, int alpha, int beta
   attack_set(&attack, board);
   const bool in_check = attack.checker_count != 0;
 
-  if (height >= HeightLimit) return eval(&ctx->eval, board, alpha, beta, false, false);
+  if (height >= HeightLimit) return eval(&ctx->eval, board, alpha, false, false);
 
   // Evasions cost no check depth.
   if (in_check) depth++;
@@ -472,9 +486,9 @@ int quiescence_search(search_context_t *ctx, board_t *board, int alpha, int beta
   int a = alpha;
   int base = ValueLimit;  // delta-pruning base; ValueLimit prunes nothing
   if (!in_check) {
-    if (lone_king_is_stalemated(board)) return ctx->draw_value;
+    if (lone_king_is_stalemated(board)) return search_draw_value(ctx);
     // Stand pat.
-    const int v = eval(&ctx->eval, board, alpha, beta, true, false);
+    const int v = eval(&ctx->eval, board, alpha, true, false);
     if (v > alpha) {
       if (v >= beta) return v;
       a = v;
@@ -486,7 +500,7 @@ int quiescence_search(search_context_t *ctx, board_t *board, int alpha, int beta
   sort_t sort;
   uint16_t child_pv[PvSize];
   undo_t undo;
-  sort_init_qs(&sort, board, &attack, depth >= p.qs_check_depth_limit);
+  sort_init_qs(&sort, board, &attack, depth >= ctx->qs_check_depth_limit);
   const bool no_delta = in_check || alpha + 1 != beta;
 
   for (int move = sort_next_qs(&sort); move != NoMove; move = sort_next_qs(&sort)) {
@@ -571,7 +585,7 @@ int search_full_root(search_context_t *ctx, list_t *list, board_t *board, int de
   const int line = ctx->multipv_index;
   const int prev = ctx->best[line].value;
   // A won or lost root in the tables scores by distance to zero: no window around it.
-  const bool tb_scores = ctx->param.tb_root_scores;
+  const bool tb_scores = ctx->tb_root_scores;
   const bool aspiration = prev != 0 && ctx->multipv_last == 0 && !tb_scores;
   int lo0 = aspiration ? prev - AspirationWindow : -ValueLimit;
   int a = lo0;
@@ -594,7 +608,7 @@ int search_full_root(search_context_t *ctx, list_t *list, board_t *board, int de
     if (line > 0 && root_move_taken(ctx, move, line)) continue;
     ctx->stack[0].move_tried = move;
     root_announce(ctx, move, i, depth);
-    const int nd = child_depth(ctx, depth, move, board, single_reply, true, 0);
+    const int nd = search_child_depth(ctx, depth, move, board, single_reply, true, 0);
 
     move_do(board, move, &undo);
     int v;

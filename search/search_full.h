@@ -28,8 +28,8 @@ int search_full_root(search_context_t *ctx, list_t *list, board_t *board, int de
 int alpha_beta_search(search_context_t *ctx, board_t *board, int alpha, int beta, int depth,
                       int height, uint16_t pv[], int node_type);
 // Depth of the child reached by move before reductions: depth when extended, else depth - 1.
-int child_depth(const search_context_t *ctx, int depth, int move, board_t *board, bool single_reply,
-                bool is_pv, int height);
+int search_child_depth(const search_context_t *ctx, int depth, int move, board_t *board,
+                       bool single_reply, bool is_pv, int height);
 // depth <= 0 is the check depth, which decides whether quiet checks are searched.
 int quiescence_search(search_context_t *ctx, board_t *board, int alpha, int beta, int depth,
                       int height, uint16_t pv[]);

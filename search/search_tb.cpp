@@ -18,14 +18,13 @@ int search_tb_men(const search_settings_t &settings) {
   return std::min(settings.tb_probe_limit, tablebase_largest());
 }
 
-void search_tb_rank_root(search_tb_root_t *root, const board_t *position, const list_t &legal,
-                         const search_limits_t &limits, const search_settings_t &settings) {
+void search_tb_rank_root(search_tb_root_t *root, const board_t *position, const list_t &moves,
+                         const search_settings_t &settings) {
   root->ranked = false;
   root->count = 0;
   root->hits = 0;
-  if (legal.count == 0 || position->total_pieces > search_tb_men(settings)) return;
-  list_t list = legal;
-  search_restrict_root_moves(&list, limits);
+  if (moves.count == 0 || position->total_pieces > search_tb_men(settings)) return;
+  list_t list = moves;
   const int probed = list.count;
   const tablebase_root_t ranked =
       tablebase_rank_root_moves(position, &list, settings.tb_50_move_rule);
@@ -59,12 +58,11 @@ bool search_tb_probe(search_context_t *ctx, const board_t *board, int depth, int
                      int *value) {
   const tablebase_wdl_t wdl = tablebase_probe_wdl(board);
   if (wdl == TbFailed) return false;
-  ctx->tb_hits++;
-  const search_param_t &p = ctx->param;
-  const int v = search_tb_value(wdl, height, p.tb_50_move_rule, ctx->draw_value);
+  ctx->count.tb_hits++;
+  const int v = search_tb_value(wdl, height, ctx->settings.tb_50_move_rule, search_draw_value(ctx));
   const int stored = value_to_trans(v, height);
   const int store_depth = std::min(depth + TbStoreDepthBonus, SearchDepthMax);
-  ctx->trans_fresh +=
+  ctx->count.trans_fresh +=
       trans_store(ctx->shared->table, board->position_key, NoMove, store_depth, stored, stored);
   *value = v;
   return true;

@@ -9,19 +9,18 @@
 
 #include "position/board.h"
 #include "position/list.h"
-#include "search/search.h"
-#include "search/settings.h"
+#include "search/search_settings.h"
+#include "search/types.h"
 
 struct search_context_t;
 
 // Most men in a position the search may probe: the tables' largest, within the settings' limit.
 int search_tb_men(const search_settings_t &settings);
 
-// Ranks the root (legal: its legal moves, of which the limits' searchmoves are ranked) when the
-// tables hold it, into root; otherwise root is left unranked. Once per search, before any thread
-// searches.
-void search_tb_rank_root(search_tb_root_t *root, const board_t *position, const list_t &legal,
-                         const search_limits_t &limits, const search_settings_t &settings);
+// Ranks the root (moves: its legal moves that the search may play) when the tables hold it, into
+// root; otherwise root is left unranked. Once per search, before any thread searches.
+void search_tb_rank_root(search_tb_root_t *root, const board_t *position, const list_t &moves,
+                         const search_settings_t &settings);
 
 // The score of a table result (tablebase_wdl_t) at height, for the side to move.
 int search_tb_value(int wdl, int height, bool use_50_rule, int draw_value);

@@ -123,8 +123,8 @@ TEST_F(Search, MultiplePrincipalVariationsHaveDistinctFirstMovesSortedByValue) {
     first_moves.insert(ctx->best[line].pv[0]);
   }
   EXPECT_EQ(first_moves.size(), 3u);
-  EXPECT_GE(ctx->report[0].value, ctx->report[1].value);
-  EXPECT_GE(ctx->report[1].value, ctx->report[2].value);
+  EXPECT_GE(ctx->report.rows[0].value, ctx->report.rows[1].value);
+  EXPECT_GE(ctx->report.rows[1].value, ctx->report.rows[2].value);
 }
 
 TEST_F(Search, MultiPVIsClampedToTheLinesThatExist) {
@@ -174,14 +174,14 @@ TEST_F(Search, TableBoundsCutOnlyOutsideThePrincipalVariation) {
   board_t board;
   board_from_fen(&board, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
   search.prepare(&board);
-  trans *table = &search.table;
+  trans_t *table = &search.table;
   trans_store(table, board.position_key, NoMove, 10, 123, 123);  // exact 123 at depth 10
   uint16_t pv[256];
-  ctx->nodes = 0;
+  ctx->count.nodes = 0;
   EXPECT_EQ(alpha_beta_search(ctx, &board, 50, 51, 4, 1, pv, NodeTypeCut), 123);
-  EXPECT_EQ(ctx->nodes, 1);  // answered from the table
+  EXPECT_EQ(ctx->count.nodes, 1);  // answered from the table
   EXPECT_NE(alpha_beta_search(ctx, &board, -100, 100, 2, 1, pv, NodeTypePv), 123);
-  EXPECT_GT(ctx->nodes, 100);
+  EXPECT_GT(ctx->count.nodes, 100);
 
   // A mate lower bound holds at any depth: stored at depth 1, it cuts a depth-6 search.
   trans_clear(table);

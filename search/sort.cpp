@@ -22,19 +22,13 @@ enum : int {
   StageEnd,
 };
 
-// The fixed stage sequences, each ending with StageEnd; a sequence starts at its index.
-static constexpr int StageSequence[] = {
-    StageEvasion,   StageEnd,                                                    // 0: evasion
-    StageTrans,     StageGoodCapture, StageKiller, StageQuiet, StageBadCapture,  // 2: main
-    StageEnd,       StageQsEvasion,   StageEnd,  // 8: quiescence evasion
-    StageQsCapture, StageQsCheck,     StageEnd,  // 10: quiescence with checks
-    StageQsCapture, StageEnd,                    // 13: quiescence
-};
-static constexpr int SequenceEvasion = 0;
-static constexpr int SequenceMain = 2;
-static constexpr int SequenceQsEvasion = 8;
-static constexpr int SequenceQsChecks = 10;
-static constexpr int SequenceQs = 13;
+// The fixed stage sequences, each ending with StageEnd.
+static constexpr int SequenceEvasion[] = {StageEvasion, StageEnd};
+static constexpr int SequenceMain[] = {StageTrans, StageGoodCapture, StageKiller,
+                                       StageQuiet, StageBadCapture,  StageEnd};
+static constexpr int SequenceQsEvasion[] = {StageQsEvasion, StageEnd};
+static constexpr int SequenceQsChecks[] = {StageQsCapture, StageQsCheck, StageEnd};
+static constexpr int SequenceQs[] = {StageQsCapture, StageEnd};
 
 // Ordering scores.
 static constexpr int ScoreTransMove = 32766;
@@ -74,7 +68,7 @@ static bool capture_is_good(int move, board_t *board) {
   return see_move(move, board) >= 0;
 }
 
-void score_captures(list_t *list, const board_t *board) {
+void sort_score_captures(list_t *list, const board_t *board) {
   if (list->count < 2) return;
   for (int i = 0; i < list->count; i++) {
     list->scores[i] = int16_t(capture_score(list->moves[i], board));
@@ -101,8 +95,8 @@ static int note_score(const sort_tables_t *tables, int move, board_t *board, int
   return (capture_is_good(move, board) ? ScoreGoodTactical : ScoreBadTactical) + c;
 }
 
-void note_moves(const sort_tables_t *tables, list_t *list, board_t *board, int height,
-                int trans_move) {
+void sort_note_moves(const sort_tables_t *tables, list_t *list, board_t *board, int height,
+                     int trans_move) {
   if (list->count < 2) return;
   for (int i = 0; i < list->count; i++) {
     list->scores[i] = int16_t(note_score(tables, list->moves[i], board, height, trans_move));
@@ -125,7 +119,7 @@ void sort_init(sort_t *sort, const sort_tables_t *tables, board_t *board, const 
   if (attack->checker_count != 0) {
     // All evasions at once: the caller reads list.count to detect a single reply.
     gen_legal_evasions(&sort->list, board, attack);
-    note_moves(tables, &sort->list, board, height, trans_move);
+    sort_note_moves(tables, &sort->list, board, height, trans_move);
     list_sort(&sort->list);
     sort->stage = StageEvasion;
     sort->next_stage = SequenceEvasion + 1;
@@ -189,13 +183,13 @@ static void stage_list_qs_evasions(sort_t *sort) {
 
 static void stage_list_captures(sort_t *sort) {
   gen_captures(&sort->list, sort->board_ref);
-  score_captures(&sort->list, sort->board_ref);
+  sort_score_captures(&sort->list, sort->board_ref);
   list_sort(&sort->list);
 }
 
 // Builds the list of the next stage; false at the end of the sequence.
 static bool sort_start_stage(sort_t *sort) {
-  sort->stage = StageSequence[sort->next_stage];
+  sort->stage = *sort->next_stage;
   if (sort->stage == StageEnd) return false;
   sort->next_stage++;
   sort->cursor = 0;
@@ -323,7 +317,7 @@ int sort_next_qs(sort_t *sort) {
 // Halving keeps every count within 16 bits; rounding up keeps tries at 1 or more.
 static uint16_t halve_up(uint16_t value) { return uint16_t((value + 1) / 2); }
 
-void good_move(sort_tables_t *tables, int move, const board_t *board, int depth, int height) {
+void sort_good_move(sort_tables_t *tables, int move, const board_t *board, int depth, int height) {
   if (move_is_tactical(move, board)) return;
   if (tables->killers[height][0] != move) {
     tables->killers[height][1] = tables->killers[height][0];

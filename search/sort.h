@@ -27,12 +27,12 @@ struct sort_t {
   int node_depth;
   int node_height;
   int trans_move;
-  int killer1, killer2;  // killers[height], copied at initialisation
-  int killer3, killer4;  // killers[height - 2] from height 3 on, else NoMove
-  int next_stage;        // position of the next stage in the stage sequences
-  int stage;             // the stage whose list is being delivered
-  int cursor;            // next position to deliver in list
-  int history_value;     // 16384 x hits / tries of the last quiet move delivered, else 16384
+  int killer1, killer2;   // killers[height], copied at initialisation
+  int killer3, killer4;   // killers[height - 2] from height 3 on, else NoMove
+  const int *next_stage;  // the next stage of the node's stage sequence
+  int stage;              // the stage whose list is being delivered
+  int cursor;             // next position to deliver in list
+  int history_value;      // 16384 x hits / tries of the last quiet move delivered, else 16384
   board_t *board_ref;
   const attack_t *attack_ref;
   const sort_tables_t *tables;
@@ -48,9 +48,9 @@ int sort_next(sort_t *sort);
 void sort_init_qs(sort_t *sort, board_t *board, const attack_t *attack, bool checks);
 int sort_next_qs(sort_t *sort);
 
-void note_moves(const sort_tables_t *tables, list_t *list, board_t *board, int height,
-                int trans_move);
-void score_captures(list_t *list, const board_t *board);
-void good_move(sort_tables_t *tables, int move, const board_t *board, int depth, int height);
+void sort_note_moves(const sort_tables_t *tables, list_t *list, board_t *board, int height,
+                     int trans_move);
+void sort_score_captures(list_t *list, const board_t *board);
+void sort_good_move(sort_tables_t *tables, int move, const board_t *board, int depth, int height);
 void history_good(sort_tables_t *tables, int move, const board_t *board);
 void history_bad(sort_tables_t *tables, int move, const board_t *board);

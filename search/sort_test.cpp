@@ -211,7 +211,7 @@ TEST_F(Sort, HistoryCountsAreHalvedRoundingUp) {
   const int other_index = PieceTo12[board.cells[B1]] * 64 + SquareTo64[C3];
   Tables.score[index] = 16000;
   Tables.score[other_index] = 7;
-  good_move(&Tables, move, &board, 20, 3);
+  sort_good_move(&Tables, move, &board, 20, 3);
   EXPECT_EQ(Tables.score[index], 8200);  // (16000 + 400 + 1) / 2
   EXPECT_EQ(Tables.score[other_index], 4);
 
@@ -223,14 +223,14 @@ TEST_F(Sort, HistoryCountsAreHalvedRoundingUp) {
 
   // Killers: a new move enters slot 0, the move of slot 1 comes back to slot 0.
   sort_clear(&Tables);
-  good_move(&Tables, move, &board, 1, 3);
-  good_move(&Tables, other, &board, 1, 3);
+  sort_good_move(&Tables, move, &board, 1, 3);
+  sort_good_move(&Tables, other, &board, 1, 3);
   EXPECT_EQ(Tables.killers[3][0], other);
   EXPECT_EQ(Tables.killers[3][1], move);
-  good_move(&Tables, move, &board, 1, 3);
+  sort_good_move(&Tables, move, &board, 1, 3);
   EXPECT_EQ(Tables.killers[3][0], move);
   EXPECT_EQ(Tables.killers[3][1], other);
-  good_move(&Tables, parse("e2e4", &board), &board, 1, 3);
+  sort_good_move(&Tables, parse("e2e4", &board), &board, 1, 3);
   EXPECT_EQ(Tables.killers[3][0], parse("e2e4", &board));
   EXPECT_EQ(Tables.killers[3][1], move);
 }

@@ -7,11 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "movegen/move_legal.h"
 #include "position/move.h"
 #include "search/context.h"
+#include "search/counters.h"
+#include "search/report.h"
+#include "search/root.h"
 #include "search/search.h"
-#include "search/search_tb.h"
 
 namespace {
 
@@ -95,11 +96,6 @@ search_threads_t *threads_create(int count) {
   return threads;
 }
 
-void threads_delete(search_threads_t *threads) {
-  threads_resize(threads, 0);
-  delete threads;
-}
-
 int threads_count(const search_threads_t *threads) { return int(threads->workers.size()); }
 
 void threads_resize(search_threads_t *threads, int count) {
@@ -158,34 +154,21 @@ void threads_search(search_threads_t *threads, const board_t *position,
                     search_shared_t *shared, search_listener_t *listener, search_result_t *result) {
   search_context_t *main = threads->contexts[0];
   const int count = threads_count(threads);
-  board_t root;
-  board_copy(&root, position);
-  list_t moves;
-  gen_legal_moves(&moves, &root);
-  if (count == 1 || moves.count == 0) {
-    search_run(main, position, limits, settings, shared, listener, result);
+  const bool searched = search_start(shared, position, limits, settings);
+  if (count == 1 || !searched) {
+    search_run_prepared(main, position, limits, settings, shared, listener, result, searched);
     return;
   }
 
-  search_table_begin(shared->table, position);
-  // Every thread searches the root moves the tables keep.
-  search_tb_rank_root(&shared->tb_root, &root, moves, limits, settings);
   shared->contexts = threads->contexts.data();
   shared->thread_count = count;
   shared->helpers_stop = false;
-  for (search_context_t *ctx : threads->contexts) {
-    ctx->nodes_published.store(0, std::memory_order_relaxed);
-    ctx->trans_fresh_published.store(0, std::memory_order_relaxed);
-    ctx->tb_hits_published.store(0, std::memory_order_relaxed);
-  }
-  // Helpers search the same root moves as the main thread, without its limits.
-  search_limits_t helper_limits{};
-  helper_limits.root_move_count = limits.root_move_count;
-  std::copy(limits.root_moves, limits.root_moves + ListCapacity, helper_limits.root_moves);
+  for (search_context_t *ctx : threads->contexts) search_counters_unpublish(ctx);
+  // Helpers search the root moves search_start prepared, without the main thread's limits.
   for (int i = 1; i < count; i++) {
     search_context_t *helper = threads->contexts[i];
     worker_start(threads->workers[i], [=] {
-      search_thread(helper, i, position, helper_limits, settings, shared, nullptr);
+      search_thread(helper, i, position, search_limits_t{}, settings, shared, nullptr);
     });
   }
   search_thread(main, 0, position, limits, settings, shared, listener);
@@ -193,23 +176,18 @@ void threads_search(search_threads_t *threads, const board_t *position,
   for (int i = 1; i < count; i++) worker_wait(threads->workers[i]);
 
   // Exact totals now that every thread has stopped.
-  int64_t nodes = 0, fresh = 0, tb_hits = 0;
-  for (const search_context_t *ctx : threads->contexts) {
-    nodes += ctx->nodes;
-    fresh += ctx->trans_fresh;
-    tb_hits += ctx->tb_hits;
-  }
-  shared->table->fresh_count = fresh;
+  const search_counters_t total = search_counters_sum(threads->contexts.data(), count);
+  shared->table->fresh_count = total.trans_fresh;
 
   search_result_of(main, result);
-  result->nodes = nodes;
-  result->tb_hits = tb_hits;
-  result->nodes_per_second = main->elapsed > 0.0 ? double(nodes) / main->elapsed : 0.0;
+  result->nodes = total.nodes;
+  result->tb_hits = total.tb_hits;
+  result->nodes_per_second = main->elapsed > 0.0 ? double(total.nodes) / main->elapsed : 0.0;
   const search_context_t *chosen = settings.multipv > 1 ? main : best_thread(threads);
   if (chosen != main) {
     result->best = chosen->completed;
     if (listener != nullptr && !shared->quit) {
-      report_line(listener, main, result->best, nodes, tb_hits);
+      report_line(listener, main, result->best, total.nodes, total.tb_hits);
     }
   }
   shared->contexts = nullptr;

@@ -17,8 +17,6 @@ using search_job_t = std::function<void()>;
 
 // Starts count threads (at least 1), each with its context, parked.
 search_threads_t *threads_create(int count);
-// Ends the threads (none may be busy) and frees them.
-void threads_delete(search_threads_t *threads);
 // Number of search threads.
 int threads_count(const search_threads_t *threads);
 // Starts or ends helper threads so that count threads search (no job may run).

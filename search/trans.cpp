@@ -62,7 +62,7 @@ static void slot_stamp(trans_slot_t *slot, uint64_t key_word, int stamp) {
 // ---------------------------------------------------------------------------------------------
 // The table
 
-static void empty_entries(trans *t) {
+static void empty_entries(trans_t *t) {
   trans_entry_t e;
   e.check_key = 0;
   e.move = 0;
@@ -77,7 +77,7 @@ static void empty_entries(trans *t) {
   for (uint64_t i = 0; i < t->entry_count; i++) slot_write(&t->entries[i], e);
 }
 
-static void set_date(trans *t, int date) {
+static void set_date(trans_t *t, int date) {
   t->search_date = date;
   for (int d = 0; d < TransDateCount; d++) {
     t->date_age[d] = (t->search_date - d + TransDateCount) % TransDateCount;
@@ -85,7 +85,7 @@ static void set_date(trans *t, int date) {
   t->fresh_count = 0;
 }
 
-void trans_init(trans *t) {
+void trans_init(trans_t *t) {
   t->entries = nullptr;
   t->entry_count = 0;
   t->index_mask = 0;
@@ -102,7 +102,7 @@ uint64_t trans_size_bytes(int megabytes) {
   return size;
 }
 
-bool trans_alloc(trans *t, int megabytes) {
+bool trans_alloc(trans_t *t, int megabytes) {
   const uint64_t n = trans_size_bytes(megabytes) / sizeof(trans_slot_t);
   const uint64_t count = n + TransClusterSize - 1;
   // Emptying the table writes every page: a table the machine cannot hold is refused here
@@ -120,25 +120,25 @@ bool trans_alloc(trans *t, int megabytes) {
   return true;
 }
 
-void trans_free(trans *t) {
+void trans_free(trans_t *t) {
   my_free(t->entries);
   t->entries = nullptr;
   t->entry_count = 0;
   t->index_mask = 0;
 }
 
-void trans_clear(trans *t) {
+void trans_clear(trans_t *t) {
   set_date(t, 0);
   empty_entries(t);
 }
 
-void trans_inc_date(trans *t) { set_date(t, (t->search_date + 1) % TransDateCount); }
+void trans_inc_date(trans_t *t) { set_date(t, (t->search_date + 1) % TransDateCount); }
 
-static trans_slot_t *cluster_of(const trans *t, uint64_t key) {
+static trans_slot_t *cluster_of(const trans_t *t, uint64_t key) {
   return t->entries + (key & t->index_mask);
 }
 
-bool trans_retrieve(trans *t, uint64_t key, int *move, int *lower_depth, int *upper_depth,
+bool trans_retrieve(trans_t *t, uint64_t key, int *move, int *lower_depth, int *upper_depth,
                     int *lower_bound, int *upper_bound) {
   const uint32_t check = uint32_t(key >> 32);
   trans_slot_t *cluster = cluster_of(t, key);
@@ -161,7 +161,7 @@ bool trans_retrieve(trans *t, uint64_t key, int *move, int *lower_depth, int *up
 
 // Each part of an existing entry is replaced only by a store at least as deep (always in the
 // endgame); a bound the store does not carry leaves the stored one alone.
-static bool update_entry(const trans *t, trans_entry_t &e, int move, int depth, int lower_bound,
+static bool update_entry(const trans_t *t, trans_entry_t &e, int move, int depth, int lower_bound,
                          int upper_bound) {
   const bool fresh = e.stamp != t->search_date;
   e.stamp = uint8_t(t->search_date);
@@ -181,7 +181,7 @@ static bool update_entry(const trans *t, trans_entry_t &e, int move, int depth, 
   return fresh;
 }
 
-static bool replace_entry(const trans *t, trans_entry_t &e, uint32_t check, int move, int depth,
+static bool replace_entry(const trans_t *t, trans_entry_t &e, uint32_t check, int move, int depth,
                           int lower_bound, int upper_bound) {
   const bool fresh = e.stamp != t->search_date;
   e.check_key = check;
@@ -196,7 +196,7 @@ static bool replace_entry(const trans *t, trans_entry_t &e, uint32_t check, int 
   return fresh;
 }
 
-bool trans_store(trans *t, uint64_t key, int move, int depth, int lower_bound, int upper_bound) {
+bool trans_store(trans_t *t, uint64_t key, int move, int depth, int lower_bound, int upper_bound) {
   const uint32_t check = uint32_t(key >> 32);
   trans_slot_t *cluster = cluster_of(t, key);
   trans_slot_t *victim = cluster;
@@ -222,6 +222,6 @@ bool trans_store(trans *t, uint64_t key, int move, int depth, int lower_bound, i
   return fresh;
 }
 
-double trans_hashfull(const trans *t, int64_t fresh_count) {
+double trans_hashfull(const trans_t *t, int64_t fresh_count) {
   return t->entry_count == 0 ? 0.0 : double(fresh_count) / double(t->entry_count);
 }

@@ -41,7 +41,7 @@ constexpr int TransMaxMegabytes = 65536;  // larger "Hash" values are clamped to
 
 // The table every search thread reads and writes. The search sets the date and the endgame mode
 // at its start, before any thread probes.
-struct trans {
+struct trans_t {
   trans_slot_t *entries;
   uint64_t entry_count;  // a power of two n plus 3, so the last clusters are complete
   uint64_t index_mask;   // n - 1, at most 2^32 - 1: the low half of a key picks the cluster
@@ -55,22 +55,22 @@ struct trans {
   int64_t fresh_count;
 };
 
-void trans_init(trans *t);
+void trans_init(trans_t *t);
 // Replaces the entries by an empty table for a "Hash" value in megabytes (see trans_size_bytes).
 // False, leaving the table as it was, when the memory cannot be had: more than the machine has,
 // or refused by the system.
-bool trans_alloc(trans *t, int megabytes);
-void trans_free(trans *t);
-void trans_clear(trans *t);
-void trans_inc_date(trans *t);
-bool trans_retrieve(trans *t, uint64_t key, int *move, int *lower_depth, int *upper_depth,
+bool trans_alloc(trans_t *t, int megabytes);
+void trans_free(trans_t *t);
+void trans_clear(trans_t *t);
+void trans_inc_date(trans_t *t);
+bool trans_retrieve(trans_t *t, uint64_t key, int *move, int *lower_depth, int *upper_depth,
                     int *lower_bound, int *upper_bound);
 // True when the store stamped an entry with the current date for the first time.
-bool trans_store(trans *t, uint64_t key, int move, int depth, int lower_bound, int upper_bound);
+bool trans_store(trans_t *t, uint64_t key, int move, int depth, int lower_bound, int upper_bound);
 // The contents of a slot, its key check unfolded.
 trans_entry_t trans_slot_read(const trans_slot_t *slot);
 // Share of the table holding entries stamped by the current search, 0 to 1.
-double trans_hashfull(const trans *t, int64_t fresh_count);
+double trans_hashfull(const trans_t *t, int64_t fresh_count);
 
 // Bytes of entries for a "Hash" value in megabytes: below 4 gives 16 MB, above the maximum is
 // clamped, and the result is rounded down to a power of two.

@@ -13,7 +13,7 @@ namespace {
 struct small_table_t {
   static constexpr uint32_t N = 8;
   trans_slot_t storage[N + 3];
-  trans t;
+  trans_t t;
   small_table_t() {
     t.entries = storage;
     t.entry_count = N + 3;
@@ -29,7 +29,7 @@ struct probe_t {
   int move, lower_depth, upper_depth, lower_bound, upper_bound;
 };
 
-probe_t probe(trans *t, uint64_t key) {
+probe_t probe(trans_t *t, uint64_t key) {
   probe_t p{false, -1, -1, -1, -1, -1};
   p.found = trans_retrieve(t, key, &p.move, &p.lower_depth, &p.upper_depth, &p.lower_bound,
                            &p.upper_bound);
@@ -210,7 +210,7 @@ TEST(TransLockless, SlotMixingTwoStoresMatchesNeitherKey) {
 // A size the machine cannot hold is refused and the table stays as it was; a size it can hold
 // replaces the table by an empty one.
 TEST(TransAlloc, ATableLargerThanTheMachineIsRefusedAndTheOldOneKept) {
-  trans t;
+  trans_t t;
   trans_init(&t);
   ASSERT_TRUE(trans_alloc(&t, 4));
   const uint64_t four_mb = (4ull << 20) / sizeof(trans_entry_t);

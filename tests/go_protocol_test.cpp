@@ -351,7 +351,7 @@ TEST(GoLine, MissingValueEndsTheEngine) {
   auto engine = ready_engine({"position startpos"});
   engine->send("go wtime 1000 btime");
   EXPECT_EQ(engine->wait_exit(), 1);
-  EXPECT_EQ(engine->error_text(), "parse_go(): missing argument\n");
+  EXPECT_EQ(engine->error_text(), "go_read_params(): missing argument\n");
 }
 
 }  // namespace

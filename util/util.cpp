@@ -177,5 +177,3 @@ int my_random(int n) {
   const double draw = static_cast<double>(std::rand()) * 4.656612873077393e-10 * n;
   return static_cast<int>(std::floor(draw));
 }
-
-void random_init() {}

@@ -63,4 +63,3 @@ int64_t my_atoll(const char text[]);
 
 void my_random_init();
 int my_random(int n);  // 0 .. n - 1
-void random_init();

@@ -84,7 +84,6 @@ TEST(UtilTest, ReadLineMeasuresWholeLinesNulBytesIncluded) {
 
 TEST(UtilTest, RandomDrawStaysInRange) {
   my_random_init();
-  random_init();
   for (int i = 0; i < 1000; i++) {
     EXPECT_EQ(my_random(1), 0);
     const int draw = my_random(7);

@@ -1,8 +1,8 @@
 #include "tests/support/eval_tables.h"
 
 #include "eval/eval.h"
+#include "interface/engine_settings.h"
 #include "interface/option.h"
-#include "interface/settings.h"
 #include "interface/startup.h"
 #include "tests/support/tables.h"
 

@@ -1,7 +1,7 @@
 // Prepares the evaluation for unit tests the way the engine's lazy initialiser does.
 #pragma once
 
-#include "eval/settings.h"
+#include "eval/eval_settings.h"
 
 #include <initializer_list>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "tests/support/search_setup.h"
 
-#include "interface/settings.h"
+#include "interface/engine_settings.h"
 #include "movegen/move_legal.h"
 #include "position/board.h"
 #include "position/fen.h"

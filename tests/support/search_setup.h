@@ -3,7 +3,7 @@
 
 #include "search/context.h"
 #include "search/search.h"
-#include "search/settings.h"
+#include "search/search_settings.h"
 #include "search/trans.h"
 
 // The start-up tables and the evaluation built from every option at its default. Runs once per
@@ -31,7 +31,7 @@ class TestSearch {
   void prepare(board_t *board, const search_settings_t &settings = default_settings());
 
   search_context_t *ctx;
-  trans table;
+  trans_t table;
   search_shared_t shared;
   search_result_t result;
 };

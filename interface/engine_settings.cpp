@@ -1,4 +1,4 @@
-#include "interface/settings.h"
+#include "interface/engine_settings.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // search or the evaluation can take are bounded here.
 #pragma once
 
-#include "eval/settings.h"
-#include "search/settings.h"
+#include "eval/eval_settings.h"
+#include "search/search_settings.h"
 
 search_settings_t settings_search();
 eval_settings_t settings_eval();

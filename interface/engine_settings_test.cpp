@@ -1,5 +1,5 @@
 // Options become the settings records the search and the evaluation are given.
-#include "interface/settings.h"
+#include "interface/engine_settings.h"
 
 #include <gtest/gtest.h>
 
