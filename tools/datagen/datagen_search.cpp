@@ -1,15 +1,15 @@
 #include "tools/datagen/datagen_search.h"
 
 #include "interface/option.h"
-#include "interface/settings.h"
+#include "interface/engine_settings.h"
 #include "interface/startup.h"
 #include "search/search.h"
-#include "search/settings.h"
+#include "search/search_settings.h"
 #include "search/trans.h"
 
 struct datagen_searcher_t {
   search_context_t *ctx = nullptr;
-  trans table{};
+  trans_t table{};
   search_shared_t shared;
   search_settings_t settings{};
 };
