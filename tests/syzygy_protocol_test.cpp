@@ -100,6 +100,19 @@ const BadPath BadPaths[] = {
        std::filesystem::resize_file(table, std::filesystem::file_size(table) - 64);
        return scratch.path();
      }},
+    {"a table under the name of other material", true,
+     [](const scratch_folder_t &scratch) {
+       std::filesystem::copy_file(syzygy_folder() + "/KBvK.rtbw", scratch.path() + "/KNvK.rtbw");
+       return scratch.path();
+     }},
+    {"a bit flipped in the men of a header", true,
+     [](const scratch_folder_t &scratch) {
+       std::fstream file(scratch.copy_table("KQvK.rtbw"),
+                         std::ios::in | std::ios::out | std::ios::binary);
+       file.seekp(7);
+       file.put('\x67');  // 0x66, the white king of both sides, becomes a piece of no kind
+       return scratch.path();
+     }},
     {"good tables, then a folder that does not exist", true,
      [](const scratch_folder_t &scratch) { return syzygy_folder() + ":" + scratch.path() + "/x"; }},
 };
