@@ -1,6 +1,8 @@
-// Loading goes through four steps: each folder is listed and every table file in it checked
-// (tablebase/tb_file.h), the library loads the folders, and every win-draw-loss table is
-// mapped by probing one position of its material.
+// Loading goes through these steps: each folder is listed and every table file in it checked
+// (tablebase/tb_file.h; for sets up to CopyLimit bytes the check runs on a copy read into the
+// engine's own memory, tablebase/tb_copy.h), the library loads a private folder of links to
+// the checked files, every table is mapped by probing positions of its material, the copies are
+// moved over the library's mappings, and the folder of links is removed.
 //
 // The library (Debian's libfathom) needs care beyond its documentation:
 // - it prints "info string Incomplete tablebase file ..." on standard output for a file whose
@@ -13,8 +15,9 @@
 //   replaces the old one (it reports the call's success as a failure); the loads run with
 //   standard error sent to /dev/null;
 // - it has no locks: a table is mapped at its first probe, which is not safe from several
-//   threads. Mapping every win-draw-loss table at load leaves the search's probes read-only;
-//   distance-to-zero tables are still mapped on demand, by the root functions, under RootLock.
+//   threads, and a file it cannot map then ends the process. Mapping every table at load
+//   leaves the probes read-only; once the links are gone, a table not mapped at load (the
+//   distance-to-zero table of a material drawn throughout) fails its probe instead.
 #include "tablebase/tablebase.h"
 
 #include <fcntl.h>
@@ -22,6 +25,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +36,7 @@
 
 #include "position/move.h"
 #include "tablebase/tb_board.h"
+#include "tablebase/tb_copy.h"
 #include "tablebase/tb_file.h"
 
 #ifdef SALVEX_HAVE_FATHOM
@@ -68,12 +74,72 @@ std::string check_folders(const std::vector<std::string> &folders, std::vector<t
     const std::string fault = tb_file_scan(folder, files);
     if (!fault.empty()) return "Syzygy folder " + folder + " cannot be read: " + fault;
   }
-  for (const tb_file_t &file : *files) {
-    const std::string fault = tb_file_check(file);
+  return "";
+}
+
+// Table sets up to this many bytes in all are read into memory of the engine's own at load
+// (tablebase/tb_copy.h); larger ones are probed from the files on disk.
+constexpr uint64_t CopyLimit = uint64_t{2} << 30;
+
+// Checks every table file: in memory when copies are made (then every block is walked too),
+// else from the file. "" or the first fault.
+std::string check_files(const std::vector<tb_file_t> &files, std::vector<tb_copy_t> *copies) {
+  uint64_t total = 0;
+  for (const tb_file_t &file : files) {
+    struct stat info;
+    if (stat(file.path.c_str(), &info) == 0) total += static_cast<uint64_t>(info.st_size);
+  }
+  const bool copy = total <= CopyLimit;
+  for (const tb_file_t &file : files) {
+    std::string fault = tb_file_check(file);
+    if (fault.empty() && copy) {
+      copies->emplace_back();
+      fault = tb_copy_read(file.path, &copies->back());
+      if (fault.empty())
+        fault = tb_file_check_bytes(file, copies->back().bytes, copies->back().size);
+    }
     if (!fault.empty()) return "Syzygy table " + file.path + " " + fault;
   }
   return "";
 }
+
+void free_copies(std::vector<tb_copy_t> *copies) {
+  for (tb_copy_t &copy : *copies) tb_copy_free(&copy);
+  copies->clear();
+}
+
+// A folder of links to the checked table files (the first of each name, in the order of the
+// path), for the library to load from. It is removed once the tables are mapped, so that the
+// library cannot map a file later, unchecked, at its first probe: a probe that would need a
+// table not mapped at load fails instead.
+class link_folder_t {
+ public:
+  explicit link_folder_t(const std::vector<tb_file_t> &files) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "salvex-tb-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    path_ = pattern;
+    for (const tb_file_t &file : files) {
+      const std::string name = std::filesystem::path(file.path).filename().string();
+      std::error_code error;
+      const std::string target = std::filesystem::absolute(file.path, error).string();
+      if (symlink(target.c_str(), (path_ + "/" + name).c_str()) == 0) links_.push_back(name);
+    }
+  }
+  ~link_folder_t() { remove(); }
+  link_folder_t(const link_folder_t &) = delete;
+  link_folder_t &operator=(const link_folder_t &) = delete;
+  const std::string &path() const { return path_; }
+  void remove() {
+    if (path_.empty()) return;
+    for (const std::string &name : links_) unlink((path_ + "/" + name).c_str());
+    rmdir(path_.c_str());
+    path_.clear();
+  }
+
+ private:
+  std::string path_;
+  std::vector<std::string> links_;
+};
 
 // The library's tb_init with its standard-error chatter dropped (loads run while no search
 // does, so nothing else of the engine writes there meanwhile).
@@ -122,55 +188,82 @@ uint64_t attacks_of(char kind, bool white, unsigned sq, uint64_t occupied) {
   }
 }
 
+// A random placement of a material's men with the side to move not in check and the other
+// side's king not attacked; *quiet: the side to move can capture nothing either.
+bool random_position(const tb_material_t &m, uint64_t *state, int mover, tb_board_t *out,
+                     bool *quiet) {
+  tb_board_t b{};
+  uint64_t occupied = 0;
+  unsigned squares[2][8];
+  for (int side = 0; side < 2; side++) {
+    const std::string &men = side == 0 ? m.white : m.black;
+    for (size_t i = 0; i < men.size(); i++) {
+      const unsigned sq = static_cast<unsigned>(next_random(state) % 64);
+      const uint64_t bit = uint64_t{1} << sq;
+      if ((occupied & bit) || (men[i] == 'P' && (sq < 8 || sq >= 56))) return false;
+      occupied |= bit;
+      squares[side][i] = sq;
+      (side == 0 ? b.white : b.black) |= bit;
+      uint64_t &kind = men[i] == 'K'   ? b.kings
+                       : men[i] == 'Q' ? b.queens
+                       : men[i] == 'R' ? b.rooks
+                       : men[i] == 'B' ? b.bishops
+                       : men[i] == 'N' ? b.knights
+                                       : b.pawns;
+      kind |= bit;
+    }
+  }
+  b.white_to_move = mover == 0;
+  uint64_t attacked[2] = {0, 0};
+  for (int side = 0; side < 2; side++) {
+    const std::string &men = side == 0 ? m.white : m.black;
+    for (size_t i = 0; i < men.size(); i++) {
+      attacked[side] |= attacks_of(men[i], side == 0, squares[side][i], occupied);
+    }
+  }
+  const uint64_t mine = mover == 0 ? b.white : b.black;
+  const uint64_t theirs = mover == 0 ? b.black : b.white;
+  if ((attacked[mover] & theirs & b.kings) || (attacked[mover ^ 1] & mine & b.kings)) return false;
+  *quiet = (attacked[mover] & theirs) == 0;
+  *out = b;
+  return true;
+}
+
 // Maps the win-draw-loss table of a material by one probe of a position where the side to move
 // can capture nothing and is not in check (such a probe always reads the table itself). False
 // when the library cannot read the table; true also when no such position turned up.
 bool map_wdl_table(const tb_material_t &m) {
   uint64_t state = 0x5eed ^ (static_cast<uint64_t>(m.men) << 32) ^ m.white.size();
   for (int attempt = 0; attempt < 20000; attempt++) {
-    tb_board_t b{};
-    uint64_t occupied = 0;
-    unsigned squares[2][8];
-    bool placed = true;
-    for (int side = 0; side < 2 && placed; side++) {
-      const std::string &men = side == 0 ? m.white : m.black;
-      for (size_t i = 0; i < men.size(); i++) {
-        const unsigned sq = static_cast<unsigned>(next_random(&state) % 64);
-        const uint64_t bit = uint64_t{1} << sq;
-        if ((occupied & bit) || (men[i] == 'P' && (sq < 8 || sq >= 56))) {
-          placed = false;
-          break;
-        }
-        occupied |= bit;
-        squares[side][i] = sq;
-        (side == 0 ? b.white : b.black) |= bit;
-        uint64_t &kind = men[i] == 'K'   ? b.kings
-                         : men[i] == 'Q' ? b.queens
-                         : men[i] == 'R' ? b.rooks
-                         : men[i] == 'B' ? b.bishops
-                         : men[i] == 'N' ? b.knights
-                                         : b.pawns;
-        kind |= bit;
-      }
-    }
-    if (!placed) continue;
-    const int mover = attempt & 1;
-    b.white_to_move = mover == 0;
-    uint64_t attacked[2] = {0, 0};
-    for (int side = 0; side < 2; side++) {
-      const std::string &men = side == 0 ? m.white : m.black;
-      for (size_t i = 0; i < men.size(); i++) {
-        attacked[side] |= attacks_of(men[i], side == 0, squares[side][i], occupied);
-      }
-    }
-    const uint64_t mine = mover == 0 ? b.white : b.black;
-    const uint64_t theirs = mover == 0 ? b.black : b.white;
-    if ((attacked[mover] & theirs) || (attacked[mover ^ 1] & mine & b.kings)) continue;
+    tb_board_t b;
+    bool quiet = false;
+    if (!random_position(m, &state, attempt & 1, &b, &quiet) || !quiet) continue;
     const unsigned result = tb_probe_wdl(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops,
                                          b.knights, b.pawns, 0, 0, 0, b.white_to_move);
     return result != TB_RESULT_FAILED;
   }
   return true;
+}
+
+// Maps the distance-to-zero table of a material by root probes until one reads the table: a
+// distance other than 0, 1 and 101 comes from the table (those three the library also gives
+// without it). Materials that are drawn throughout never need the table and keep it unmapped.
+void map_dtz_table(const tb_material_t &m) {
+  uint64_t state = 0xd72 ^ (static_cast<uint64_t>(m.men) << 32) ^ m.white.size();
+  for (int attempt = 0, probes = 0; attempt < 20000 && probes < 400; attempt++) {
+    tb_board_t b;
+    bool quiet = false;
+    if (!random_position(m, &state, attempt & 1, &b, &quiet)) continue;
+    probes++;
+    const unsigned result = tb_probe_root(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops,
+                                          b.knights, b.pawns, 0, 0, 0, b.white_to_move, nullptr);
+    if (result == TB_RESULT_FAILED || result == TB_RESULT_CHECKMATE ||
+        result == TB_RESULT_STALEMATE) {
+      continue;
+    }
+    const unsigned dtz = TB_GET_DTZ(result);
+    if (dtz != 0 && dtz != 1 && dtz != 101) return;
+  }
 }
 
 tablebase_wdl_t wdl_from_library(unsigned wdl) {
@@ -202,26 +295,60 @@ tablebase_load_t tablebase_init(const std::string &paths) {
   const std::vector<std::string> folders = split_paths(paths);
   if (folders.empty()) return {0, ""};
   std::vector<tb_file_t> files;
-  const std::string fault = check_folders(folders, &files);
+  std::string fault = check_folders(folders, &files);
   if (!fault.empty()) return {0, fault};
   if (files.empty()) return {0, "no Syzygy tables in " + paths};
+  std::vector<tb_copy_t> copies;
+  fault = check_files(files, &copies);
+  if (!fault.empty()) {
+    free_copies(&copies);
+    return {0, fault};
+  }
+  // The library takes each table from the first folder that has it; so do the links.
+  std::vector<tb_file_t> first;
+  for (const std::string &folder : folders) {
+    for (const tb_file_t &file : files) {
+      if (file.path != folder + "/" + std::filesystem::path(file.path).filename().string())
+        continue;
+      const bool taken = std::any_of(first.begin(), first.end(), [&file](const tb_file_t &f) {
+        return f.name == file.name && f.dtz == file.dtz;
+      });
+      if (!taken) first.push_back(file);
+    }
+  }
+  link_folder_t links(first);
+  if (links.path().empty()) {
+    free_copies(&copies);
+    return {0, "no temporary folder for the Syzygy tables"};
+  }
 
-  std::string joined;
-  for (const std::string &folder : folders) joined += (joined.empty() ? "" : ":") + folder;
   LibraryHoldsTables = true;
-  if (!quiet_tb_init(joined.c_str()) || TB_LARGEST == 0) {
+  if (!quiet_tb_init(links.path().c_str()) || TB_LARGEST == 0) {
     drop_tables();
+    free_copies(&copies);
     return {0, "the Syzygy tables in " + paths + " could not be loaded"};
   }
   const int largest = static_cast<int>(TB_LARGEST);
   Largest.store(largest, std::memory_order_relaxed);
-  for (const tb_file_t &file : files) {
+  for (const tb_file_t &file : first) {
     tb_material_t material;
-    if (file.dtz || !tb_material_from_name(file.name, &material)) continue;
-    if (material.men > largest || map_wdl_table(material)) continue;
-    drop_tables();
-    return {0, "Syzygy table " + file.path + " could not be loaded"};
+    if (!tb_material_from_name(file.name, &material) || material.men > largest) continue;
+    if (file.dtz) {
+      map_dtz_table(material);
+    } else if (!map_wdl_table(material)) {
+      drop_tables();
+      free_copies(&copies);
+      return {0, "Syzygy table " + file.path + " could not be loaded"};
+    }
   }
+  fault = tb_copy_place(&copies);
+  links.remove();
+  if (!fault.empty()) {
+    drop_tables();
+    free_copies(&copies);
+    return {0, "Syzygy table " + fault};
+  }
+  free_copies(&copies);  // those the library did not map (a placed copy is the library's now)
   return {largest, ""};
 }
 

@@ -1,10 +1,11 @@
 // Syzygy endgame tables, probed through the system's probing library (libfathom).
 //
 // Threads: tablebase_probe_wdl may run on any number of search threads at once. Loading maps
-// every win-draw-loss table before it returns, so that these probes only read (the library has
-// no locks of its own, and maps a table at its first probe otherwise). The root functions
-// (tablebase_probe_dtz, tablebase_rank_root_moves) take one lock and belong at the root, once
-// per search; tablebase_init and tablebase_free must not run while a search probes.
+// every table before it returns, so that these probes only read (the library has no locks of
+// its own, and maps a table at its first probe otherwise). Tables of a set up to 2 GiB are
+// kept in the engine's own memory: changes to their files after loading do not reach them. The root
+// functions (tablebase_probe_dtz, tablebase_rank_root_moves) take one lock and belong at the root,
+// once per search; tablebase_init and tablebase_free must not run while a search probes.
 //
 // Results are from the side to move's point of view. Positions with castling rights, with
 // more men than the tables hold, or not in the loaded tables give TbFailed.

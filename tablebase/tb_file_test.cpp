@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "tests/support/syzygy.h"
@@ -37,6 +38,62 @@ TEST(TbFileTest, EveryTableOfTheSharedFolderIsSound) {
   ASSERT_EQ(tb_file_scan(folder, &files), "");
   EXPECT_EQ(files.size(), 70u);  // every 3- and 4-man table but KvK, WDL and DTZ
   for (const tb_file_t &file : files) EXPECT_EQ(tb_file_check(file), "") << file.path;
+}
+
+std::vector<uint8_t> bytes_of(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// In memory, every block of every shared table is walked as well.
+TEST(TbFileTest, EveryTableOfTheSharedFolderIsSoundInMemory) {
+  const std::string folder = syzygy_folder();
+  if (folder.empty()) GTEST_SKIP() << "no Syzygy tables in the shared data folder";
+  std::vector<tb_file_t> files;
+  ASSERT_EQ(tb_file_scan(folder, &files), "");
+  for (const tb_file_t &file : files) {
+    const std::vector<uint8_t> bytes = bytes_of(file.path);
+    EXPECT_EQ(tb_file_check_bytes(file, bytes.data(), bytes.size()), "") << file.path;
+  }
+}
+
+// A table under the name of other material, and a header whose men differ from its name in one
+// bit (any bit of the men of a 3- and a 4-man table, both sides to move): the library would
+// look for men that are not on the board.
+TEST(TbFileTest, MenThatDifferFromTheNameAreRefused) {
+  const std::string folder = syzygy_folder();
+  if (folder.empty()) GTEST_SKIP() << "no Syzygy tables in the shared data folder";
+  const struct {
+    const char *table, *named;
+  } renamed[] = {{"KBvK.rtbw", "KNvK"},   {"KBvK.rtbz", "KNvK"},   {"KQvKR.rtbw", "KRvKQ"},
+                 {"KBvKP.rtbw", "KNvKP"}, {"KRvKN.rtbz", "KRvKB"}, {"KPvK.rtbw", "KPvK"}};
+  for (const auto &c : renamed) {
+    const std::vector<uint8_t> bytes = bytes_of(folder + "/" + c.table);
+    const tb_file_t file = {c.table, c.named, std::string(c.table).ends_with(".rtbz")};
+    const std::string fault = tb_file_check_bytes(file, bytes.data(), bytes.size());
+    if (std::string(c.table).starts_with(c.named)) {
+      EXPECT_EQ(fault, "") << c.table;  // the control: its own name
+    } else {
+      EXPECT_NE(fault.find("men do not match the file name"), std::string::npos)
+          << c.table << " as " << c.named << ": " << fault;
+    }
+  }
+  const struct {
+    const char *name;
+    int first, last;  // the header bytes that list the men
+  } flips[] = {{"KQvK", 6, 8}, {"KRvKP", 6, 9}};
+  for (const auto &c : flips) {
+    const std::vector<uint8_t> good = bytes_of(folder + "/" + c.name + ".rtbw");
+    const tb_file_t file = {c.name, c.name, false};
+    for (int at = c.first; at <= c.last; at++) {
+      for (int bit = 0; bit < 8; bit++) {
+        std::vector<uint8_t> bytes = good;
+        bytes[at] ^= static_cast<uint8_t>(1 << bit);
+        EXPECT_NE(tb_file_check_bytes(file, bytes.data(), bytes.size()), "")
+            << c.name << " byte " << at << " bit " << bit;
+      }
+    }
+  }
 }
 
 // Faults at known places of KQvKR.rtbw: its White-to-move index table starts at byte 2234

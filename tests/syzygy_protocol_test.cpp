@@ -93,6 +93,19 @@ const BadPath BadPaths[] = {
        std::filesystem::resize_file(table, std::filesystem::file_size(table) - 64);
        return scratch.path();
      }},
+    {"a table under the name of other material", true,
+     [](const scratch_folder_t &scratch) {
+       std::filesystem::copy_file(syzygy_folder() + "/KBvK.rtbw", scratch.path() + "/KNvK.rtbw");
+       return scratch.path();
+     }},
+    {"a bit flipped in the men of a header", true,
+     [](const scratch_folder_t &scratch) {
+       std::fstream file(scratch.copy_table("KQvK.rtbw"),
+                         std::ios::in | std::ios::out | std::ios::binary);
+       file.seekp(7);
+       file.put('\x67');  // 0x66, the white king of both sides, becomes a piece of no kind
+       return scratch.path();
+     }},
     {"good tables, then a folder that does not exist", true,
      [](const scratch_folder_t &scratch) { return syzygy_folder() + ":" + scratch.path() + "/x"; }},
 };
@@ -236,3 +249,68 @@ TEST_F(SyzygyTables, EmptyPathDropsTheTablesSilently) {
   EXPECT_EQ(engine->wait_exit(), 0);
   EXPECT_EQ(engine->error_text(), "");
 }
+
+namespace {
+
+struct ChangeOnDisk {
+  const char *what;
+  std::function<void(const std::string &folder)> change;
+};
+
+const ChangeOnDisk ChangesOnDisk[] = {
+    {"distance-to-zero table emptied",
+     [](const std::string &folder) { std::filesystem::resize_file(folder + "/KRvK.rtbz", 0); }},
+    {"win-draw-loss table emptied",
+     [](const std::string &folder) { std::filesystem::resize_file(folder + "/KRvK.rtbw", 0); }},
+    {"distance-to-zero table rewritten with another table's bytes",
+     [](const std::string &folder) {
+       std::ifstream in(syzygy_folder() + "/KQvKR.rtbz", std::ios::binary);
+       std::ofstream(folder + "/KRvK.rtbz", std::ios::binary | std::ios::trunc) << in.rdbuf();
+     }},
+    {"tables removed",
+     [](const std::string &folder) {
+       std::filesystem::remove(folder + "/KRvK.rtbz");
+       std::filesystem::remove(folder + "/KRvK.rtbw");
+     }},
+};
+
+class SyzygyChangedOnDisk : public testing::TestWithParam<ChangeOnDisk> {};
+
+void PrintTo(const ChangeOnDisk &change, std::ostream *out) { *out << change.what; }
+
+std::string change_name(const testing::TestParamInfo<ChangeOnDisk> &info) {
+  std::string name;
+  for (const char *c = info.param.what; *c != '\0'; c++) name += std::isalnum(*c) ? *c : '_';
+  return name;
+}
+
+}  // namespace
+
+// Tables loaded are the engine's: whatever happens to their files afterwards, a search of their
+// material still answers with a winning move from the tables, and the engine ends cleanly.
+TEST_P(SyzygyChangedOnDisk, LoadedTablesStillAnswerTheSearch) {
+  if (!tablebase_supported()) GTEST_SKIP() << "built without libfathom";
+  if (syzygy_folder().empty()) GTEST_SKIP() << "no Syzygy tables in the shared data folder";
+  scratch_folder_t scratch;
+  for (const char *name : {"KRvK.rtbw", "KRvK.rtbz", "KQvKR.rtbw", "KQvKR.rtbz"}) {
+    scratch.copy_table(name);
+  }
+  auto engine = engine_without_book();
+  const Lines answer = set_path(*engine, scratch.path());
+  ASSERT_EQ(answer,
+            (Lines{"info string Syzygy tables loaded from " + scratch.path() + ", up to 4 men"}));
+  GetParam().change(scratch.path());
+  const char *const fen = "8/8/8/4k3/8/8/8/KR6 w - - 0 1";  // won: Kb2 the fastest (fathom)
+  engine->send(std::string("position fen ") + fen);
+  const SearchOutput out = run_go(*engine, "go nodes 20000");
+  ASSERT_TRUE(out.answered);
+  expect_legal_answer(fen, out.best);
+  EXPECT_GT(lines_with_nodes(out.lines, true), 0);  // the tables were used
+  for (const Score &score : scores_of(out.lines)) EXPECT_GT(score.value, ValueTbBound);
+  engine->send("quit");
+  EXPECT_EQ(engine->wait_exit(), 0);
+  EXPECT_EQ(engine->error_text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SyzygyChangedOnDisk, testing::ValuesIn(ChangesOnDisk),
+                         change_name);
