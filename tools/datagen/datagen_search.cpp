@@ -1,7 +1,7 @@
 #include "tools/datagen/datagen_search.h"
 
-#include "interface/option.h"
 #include "interface/engine_settings.h"
+#include "interface/option.h"
 #include "interface/startup.h"
 #include "search/search.h"
 #include "search/search_settings.h"
