@@ -295,7 +295,7 @@ TEST_P(SyzygyChangedOnDisk, LoadedTablesStillAnswerTheSearch) {
   for (const char *name : {"KRvK.rtbw", "KRvK.rtbz", "KQvKR.rtbw", "KQvKR.rtbz"}) {
     scratch.copy_table(name);
   }
-  auto engine = engine_without_book();
+  auto engine = ready_engine();
   const Lines answer = set_path(*engine, scratch.path());
   ASSERT_EQ(answer,
             (Lines{"info string Syzygy tables loaded from " + scratch.path() + ", up to 4 men"}));
