@@ -235,7 +235,10 @@ function renderLines() {
     const score = document.createElement('span');
     score.className = 'score';
     score.textContent = scoreText(line.score, line.fen);
-    row.append(score, `d${line.depth} `);
+    const depth = document.createElement('span');
+    depth.className = 'depth';
+    depth.textContent = `depth ${line.depth} `;
+    row.append(score, depth);
     const replay = new Chess(line.fen);
     line.pv.forEach((uci, ply) => {
       let move;

@@ -41,31 +41,37 @@ async function waitUntil(page, test, arg, what, timeout = 30000) {
   }
 }
 
-// The human side: the move that wins the most material over two plies, never one that allows
-// mate at once, so the game lasts.
+// The human side: a three-ply material search (mates counted), so the game lasts.
 const PieceValue = { p: 1, n: 3, b: 3, r: 5, q: 9, k: 0 };
+function material(game) {
+  let sum = 0;
+  for (const row of game.board()) {
+    for (const piece of row) if (piece) sum += (piece.color === game.turn() ? 1 : -1) * PieceValue[piece.type];
+  }
+  return sum;
+}
+function negamax(game, depth, alpha, beta) {
+  if (game.isCheckmate()) return -1000 - depth;
+  if (game.isDraw()) return 0;
+  if (depth === 0) return material(game);
+  const moves = game.moves({ verbose: true }).sort((a, b) => (b.captured ? 1 : 0) - (a.captured ? 1 : 0));
+  for (const move of moves) {
+    game.move(move);
+    const score = -negamax(game, depth - 1, -beta, -alpha);
+    game.undo();
+    if (score >= beta) return score;
+    alpha = Math.max(alpha, score);
+  }
+  return alpha;
+}
 function humanMove(fen) {
   const game = new Chess(fen);
   let best = null;
   let bestScore = -Infinity;
   for (const move of game.moves({ verbose: true })) {
     game.move(move);
-    let score = (move.captured ? PieceValue[move.captured] : 0) + (move.promotion ? 8 : 0);
-    if (game.isCheckmate()) score += 1000;
-    else if (game.isDraw()) score -= 50;
-    else {
-      let worst = 0;
-      for (const reply of game.moves({ verbose: true })) {
-        let loss = reply.captured ? PieceValue[reply.captured] : 0;
-        game.move(reply);
-        if (game.isCheckmate()) loss = 1000;
-        game.undo();
-        worst = Math.max(worst, loss);
-      }
-      score -= worst;
-    }
+    const score = -negamax(game, 2, -Infinity, Infinity) + Math.random() * 0.5;
     game.undo();
-    score += Math.random() * 0.5;
     if (score > bestScore) {
       bestScore = score;
       best = move;
@@ -99,7 +105,7 @@ async function clickMove(page, from, to, orientation) {
 async function playGame(page) {
   await page.evaluate(() => {
     document.getElementById('full-strength').checked = false;
-    document.getElementById('elo').value = '1500';
+    document.getElementById('elo').value = '1350';
   });
   await page.select('#movetime', '100');
   await page.select('#colour', 'white'); // starts a new game
