@@ -9,6 +9,7 @@
 #include "interface/engine.h"
 #include "interface/engine_settings.h"
 #include "interface/go.h"
+#include "interface/input.h"
 #include "interface/option.h"
 #include "interface/output.h"
 #include "movegen/move_do.h"
@@ -270,7 +271,7 @@ void uci_execute(char line[]) {
 
 bool uci_read_and_execute() {
   static char line[LineSize];
-  const int64_t length = my_file_read_line(stdin, line, LineSize);
+  const int64_t length = input_read_line(line, LineSize);
   if (length < 0) return false;
   // Measured by what was read, so NUL bytes cannot make a long line look short.
   if (length >= LineSize - 1) return true;
