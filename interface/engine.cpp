@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int ThreadsMax = 256;
 constexpr double QuitWait = 0.05;  // seconds quit gives a running search to end
 
 // Everything of the engine that lives from one command to the next. Never destroyed: the process
@@ -100,10 +99,11 @@ bool book_result(search_result_t *result) {
   return true;
 }
 
-// The search threads follow "Threads" (held to 1..256) at the start of every search; bench
-// asks for its own number.
+// The search threads follow "Threads" at the start of every search; bench asks for its own
+// number. Either is held to the option's range.
 void engine_apply_threads(int count) {
-  count = std::clamp(count, 1, ThreadsMax);
+  count =
+      std::clamp(count, OptionTable[OptionThreads].held_min, OptionTable[OptionThreads].held_max);
   if (count != threads_count(Engine->threads)) threads_resize(Engine->threads, count);
 }
 
@@ -114,7 +114,7 @@ uint64_t table_megabytes(const trans_t *t) {
 
 // The first table: the size of "Hash", else the largest of 16, 8 and 4 MB that can be had.
 void allocate_first_table() {
-  const int wanted = option_int(OptionHash);
+  const int wanted = option_spin(OptionHash);
   if (trans_alloc(&Engine->table, wanted)) return;
   for (int megabytes = 16; megabytes >= 4; megabytes /= 2) {
     if (!trans_alloc(&Engine->table, megabytes)) continue;
@@ -202,7 +202,7 @@ void engine_go(const char *line) {
   // A limited search keeps its node budget while pondering or analysing too (its move still
   // waits for stop or ponderhit), and searches with one thread, whose node count is exact.
   shared.until_stop = until_stop && !strength.limited;
-  engine_apply_threads(strength.limited ? 1 : option_int(OptionThreads));
+  engine_apply_threads(strength.limited ? 1 : option_spin(OptionThreads));
   // The game board stays as it is while the search runs: "position" waits for the search.
   threads_start(Engine->threads, [limits, settings, strength] {
     my_timer_t timer;
@@ -278,7 +278,7 @@ void engine_new_game() {
 }
 
 void engine_resize_table() {
-  const int wanted = option_int(OptionHash);
+  const int wanted = option_spin(OptionHash);
   if (trans_alloc(&Engine->table, wanted)) return;
   send("info string Hash %llu MB cannot be allocated; the table keeps its %llu MB",
        (unsigned long long)(trans_size_bytes(wanted) >> 20),

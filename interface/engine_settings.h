@@ -1,6 +1,6 @@
 // The options turned into the records the layers below are given: the search settings at every
-// go, the evaluation settings when the evaluation tables are built. Values outside what the
-// search or the evaluation can take are bounded here.
+// go, the evaluation settings when the evaluation tables are built. Every number is read with
+// option_spin(), held to the range its option row gives.
 #pragma once
 
 #include "eval/eval_settings.h"

@@ -20,7 +20,6 @@
 constexpr int GoDefaultMovesToGo = 20;  // when movestogo is absent or outside 1..30
 constexpr int GoMaxMovesToGo = 30;
 constexpr double GoReserveFactor = 0.95;      // share of the remaining time that may be spent
-constexpr int GoMoveOverheadMax = 5000;       // milliseconds, the option's maximum
 constexpr double GoPonderFactor = 1.25;       // pondering recovers time on the opponent's clock
 constexpr double GoHardShare = 0.5;           // share of the whole budget one move may take
 constexpr double GoMovetimeSoftFactor = 5.0;  // a fixed move time leaves only the hard limit
@@ -164,7 +163,7 @@ go_budget_t go_clock_budget(double time, double inc, int movestogo, bool ponder,
 // "Search Depth" replaces the go depth; a mate in n moves lies within 2n - 1 plies.
 static void set_depth_limit(const go_params_t &params, search_limits_t *limits) {
   int depth = params.depth;
-  const int option_depth = option_int(OptionSearchDepth);
+  const int option_depth = option_spin(OptionSearchDepth);
   if (option_depth > 0) depth = option_depth;
   if (depth >= 0) {
     limits->has_depth_cap = true;
@@ -178,7 +177,7 @@ static void set_depth_limit(const go_params_t &params, search_limits_t *limits) 
 // A fixed move time ("Search Time" replaces the go movetime), else the own clock.
 static void set_time_limit(const go_params_t &params, int side, search_limits_t *limits) {
   double movetime = params.movetime;
-  const int option_time = option_int(OptionSearchTime);
+  const int option_time = option_spin(OptionSearchTime);
   if (option_time > 0) movetime = option_time;
   const bool black = side == BlackSide;
   const double time = black ? params.btime : params.wtime;
@@ -188,8 +187,7 @@ static void set_time_limit(const go_params_t &params, int side, search_limits_t 
     limits->soft_time_budget = GoMovetimeSoftFactor * movetime;
     limits->hard_time_budget = movetime;
   } else if (time >= 0.0) {
-    const double overhead =
-        std::clamp(option_int(OptionMoveOverhead), 0, GoMoveOverheadMax) / 1000.0;
+    const double overhead = option_spin(OptionMoveOverhead) / 1000.0;
     const go_budget_t budget =
         go_clock_budget(time, inc, params.movestogo, option_bool(OptionPonder), overhead);
     limits->has_time_budget = true;

@@ -69,16 +69,30 @@ enum option_id_t : int {
   OptionCount
 };
 
-// One row of the option table.
+// How the GUI shows an option.
+enum class option_type_t { spin, check, string, combo, button };
+
+// One row of the option table. A spin has two ranges: min .. max, what the GUI is shown, and
+// held_min .. held_max, what option_spin() holds a value to when it is read for use. The held
+// range is the shown one except where the engine has always taken a wider range of values
+// from "setoption" (a GUI sends only what it is shown; a script may send more): a wider held
+// range keeps what those values do, and says in the table, in one place, how far they go.
 struct option_row_t {
   option_id_t id;            // its own index in the table
   const char *name;          // as shown to the GUI, matched without regard to case
   const char *default_text;  // value at start-up
-  const char *uci_type;      // "spin", "check", "string", "combo" or "button"
-  const char *limits_text;   // min/max words of a spin, var items of a combo, else empty
+  option_type_t type;
+  int min = 0;  // spin: the range shown
+  int max = 0;
+  int held_min = 0;  // spin: the range a value read for use is held to
+  int held_max = 0;
+  const char *vars = "";  // combo: the "var" items as shown
 };
 
 extern const option_row_t OptionTable[OptionCount];
+
+// "spin", "check", "string", "combo" or "button".
+const char *option_type_name(option_type_t type);
 
 // Gives every option a fresh copy of its default value.
 void option_init();
@@ -95,6 +109,8 @@ const char *option_text(option_id_t id);
 // The leading decimal number of the value (leading blanks skipped, optional sign), saturated to
 // the int range; 0 when the value does not start with a number.
 int option_int(option_id_t id);
+// A spin's value for use: option_int() held to the row's held range.
+int option_spin(option_id_t id);
 // True for "true", "yes" and "1" in any case; false for every other text.
 bool option_bool(option_id_t id);
 // A button: an action, with no value.

@@ -97,3 +97,33 @@ TEST_F(OptionTableTest, OnlyClearHashIsAButton) {
   EXPECT_FALSE(option_is_button(option_find("Hash")));
   EXPECT_FALSE(option_is_button(option_find("no such option")));
 }
+
+// A spin read for use is held to its row's held range: the shown range where the engine has
+// always taken only that, wider where it has always taken more.
+TEST_F(OptionTableTest, SpinIsHeldToItsRowsHeldRange) {
+  const struct {
+    option_id_t id;
+    const char *text;
+    int value;
+  } cases[] = {
+      {OptionMultiPV, "0", 1},
+      {OptionMultiPV, "25", 10},
+      {OptionMultiPV, "4", 4},
+      {OptionThreads, "-3", 1},
+      {OptionThreads, "1000", 256},
+      {OptionMoveOverhead, "9000", 5000},
+      {OptionUciElo, "900", 1350},
+      {OptionUciElo, "3000", 2100},
+      {OptionNullMoveReduction, "999", 64},
+      {OptionSearchDepth, "-5", 0},
+      {OptionSearchDepth, "40", 40},
+      {OptionHash, "1", 1},
+      {OptionPieceActivity, "100000", 100000},
+      {OptionPieceActivity, "-7", -7},
+  };
+  for (const auto &c : cases) {
+    option_init();
+    ASSERT_TRUE(option_set(OptionTable[c.id].name, c.text));
+    EXPECT_EQ(option_spin(c.id), c.value) << OptionTable[c.id].name << " " << c.text;
+  }
+}

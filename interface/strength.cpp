@@ -63,7 +63,7 @@ strength_t strength_of_elo(int elo) {
 
 strength_t strength_from_options() {
   if (!option_bool(OptionUciLimitStrength)) return strength_t{};
-  return strength_of_elo(option_int(OptionUciElo));
+  return strength_of_elo(option_spin(OptionUciElo));
 }
 
 void strength_apply(const strength_t &strength, search_limits_t *limits,

@@ -60,8 +60,8 @@ class Strength : public ::testing::Test {
 // The option is listed with the range the levels cover.
 TEST_F(Strength, TheOptionAdvertisesTheRangeOfTheLevels) {
   const option_row_t &elo = OptionTable[OptionUciElo];
-  EXPECT_EQ(std::string(elo.limits_text),
-            "min " + std::to_string(StrengthEloMin) + " max " + std::to_string(StrengthEloMax));
+  EXPECT_EQ(elo.min, StrengthEloMin);
+  EXPECT_EQ(elo.max, StrengthEloMax);
   EXPECT_EQ(std::string(elo.default_text), std::to_string(StrengthEloMin));
   EXPECT_EQ(std::string(OptionTable[OptionUciLimitStrength].default_text), "false");
 }

@@ -170,7 +170,8 @@ static void command_setoption(char line[]) {
   option_set(option_name, value + 6);
   // Once allocated, the transposition table follows a new size at once (losing its contents);
   // a size below the minimum is stored but leaves the table as it is.
-  if (engine_initialised() && id == OptionHash && option_int(OptionHash) >= 4) {
+  if (engine_initialised() && id == OptionHash &&
+      option_int(OptionHash) >= OptionTable[OptionHash].min) {
     engine_resize_table();
   }
   // The endgame tables are loaded at once, so the GUI hears at once whether they can be used.
