@@ -47,7 +47,7 @@ struct eval_trace_t {
   int score;                        // the result of eval for the side to move
 };
 
-// Builds everything the evaluation derives from its settings, in order: the pawn rank weights,
+// Builds everything the evaluation derives from its settings, in order: the pawn structure weight,
 // the material values, the piece-square table and the evaluation weights. Contexts filled
 // before must be cleared afterwards.
 void eval_setup(const eval_settings_t &settings);

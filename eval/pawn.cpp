@@ -31,8 +31,9 @@ constexpr int BackwardClosedEndgame[8] = {8, 9, 10, 12, 12, 10, 9, 8};
 // once; so each side-by-side pair is counted exactly once (by its left pawn).
 constexpr int PartnerBonus = 6;
 
-// Relative rank index -> 0..256 weight of passed and candidate pawns.
-int PassedRankWeight[16];
+// Relative rank index -> 0..256 weight of passed and candidate pawns: fourth rank 26, fifth
+// 77, sixth 154, seventh 256.
+constexpr int PassedRankWeight[16] = {0, 0, 0, 0, 0, 0, 0, 26, 77, 154, 256, 0, 0, 0, 0, 0};
 int pawn_weight;
 
 // One side's raw (unweighted) accumulators and facts.
@@ -162,11 +163,6 @@ void pawn_compute(pawn_info_t *info, const board_t *board) {
 
 void pawn_init(const eval_settings_t &settings) {
   pawn_weight = weight_from_percent(settings.pawn_structure);
-  for (int &weight : PassedRankWeight) weight = 0;
-  PassedRankWeight[7] = 26;    // fourth rank
-  PassedRankWeight[8] = 77;    // fifth
-  PassedRankWeight[9] = 154;   // sixth
-  PassedRankWeight[10] = 256;  // seventh
 }
 
 void pawn_clear(pawn_table_t *table) { std::memset(table, 0, sizeof(*table)); }

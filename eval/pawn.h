@@ -29,7 +29,7 @@ struct pawn_table_t {
   pawn_info_t entries[PawnTableSize];
 };
 
-// Takes the pawn-structure weight of the settings and builds the rank weights. Entries computed
+// Takes the pawn-structure weight of the settings. Entries computed
 // before no longer apply: tables must be emptied after a change.
 void pawn_init(const eval_settings_t &settings);
 void pawn_clear(pawn_table_t *table);

@@ -6,6 +6,6 @@
 // tables.
 void startup_tables_init();
 
-// Builds the evaluation's tables and weights (pawn rank weights, material values, piece-square
+// Builds the evaluation's tables and weights (pawn structure weight, material values, piece-square
 // table, evaluation weights) from the current option values, in that order.
 void startup_eval_init();
