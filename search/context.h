@@ -54,6 +54,8 @@ struct search_state_t {
   int poll_countdown = SearchPollInterval;  // nodes left until the next poll
   int poll_interval = SearchPollInterval;
   bool abort_allowed = false;      // set once the first root search of a go has completed
+  bool line_reported = false;      // a line with a score has been reported (a node limit waits)
+  int64_t nodes_in_budget = 0;     // of count.nodes, how many are in shared->node_spent
   int max_height = 0;              // greatest height reached (seldepth)
   int extension_height_limit = 0;  // no extension at or beyond this height
   int multipv_index = 0;           // 0-based line now being searched

@@ -106,6 +106,9 @@ void search_update_best(search_context_t *ctx) {
   // In the first iteration the lines are reported once, when all of them exist.
   if (e.bound != 0 && (e.depth >= 2 || (e.depth == 1 && line == ctx->multipv_last))) {
     ctx->listener->on_lines(ctx->report.rows, ctx->multipv_last + 1, e.bound);
+    // A node limit passed while no line existed ends the search at the next node.
+    if (!ctx->line_reported && ctx->limits.has_node_limit) ctx->poll_countdown = 1;
+    ctx->line_reported = true;
   }
 
   if (e.depth >= 2) {

@@ -163,6 +163,9 @@ void threads_search(search_threads_t *threads, const board_t *position,
   shared->contexts = threads->contexts.data();
   shared->thread_count = count;
   shared->helpers_stop = false;
+  // A node limit holds over all threads: they share one count of it.
+  shared->node_budget = limits.has_node_limit ? std::max<int64_t>(limits.node_limit, 1) : 0;
+  shared->node_spent = 0;
   for (search_context_t *ctx : threads->contexts) search_counters_unpublish(ctx);
   // Helpers search the root moves search_start prepared, without the main thread's limits.
   for (int i = 1; i < count; i++) {
@@ -192,4 +195,5 @@ void threads_search(search_threads_t *threads, const board_t *position,
   }
   shared->contexts = nullptr;
   shared->thread_count = 1;
+  shared->node_budget = 0;
 }

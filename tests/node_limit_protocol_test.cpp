@@ -21,10 +21,12 @@ struct limit_case_t {
 
 class NodeLimitWithThreads : public ::testing::TestWithParam<limit_case_t> {};
 
-// The last info line with a score before the best move, empty when there is none.
+// The last first row (multipv 1) with a score before the best move, empty when there is none:
+// with several lines the best is the first row.
 std::string last_scored_line(const SearchOutput &out) {
   for (auto it = out.lines.rbegin(); it != out.lines.rend(); ++it) {
-    if (it->rfind("info ", 0) == 0 && it->find(" score ") != std::string::npos) return *it;
+    if (it->rfind("info multipv 1 ", 0) == 0 && it->find(" score ") != std::string::npos)
+      return *it;
   }
   return "";
 }
