@@ -45,6 +45,11 @@ struct search_state_t {
   int qs_check_depth_limit = 0;  // quiet checks at quiescence nodes of at least this check depth
   int tb_men = 0;                // table probes in the search of positions of at most this many men
   bool tb_root_scores = false;   // the root moves score by their distance to zero
+  // A drawn root in the tables (a cursed win or blessed loss under the fifty-move rule
+  // included): every line is reported with the tables' score, tb_root_value; the search still
+  // chooses among the drawing moves by its own values.
+  bool tb_root_drawn = false;
+  int tb_root_value = 0;
 
   search_root_t root{};
   search_best_t best[MultiPVMax]{};
