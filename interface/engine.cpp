@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <random>
@@ -55,7 +56,10 @@ struct engine_t {
   bool search_running = false;
   bool hold_bestmove = false;     // the running search's best move waits for stop or ponderhit
   bool bestmove_pending = false;  // a finished search's best move waits for stop or ponderhit
-  search_result_t result;         // of the last search
+  // The search has answered and its helper threads are stopping: the next command waits.
+  bool finishing = false;
+  std::condition_variable finished;
+  search_result_t result;  // of the last search
 };
 
 engine_t *Engine = nullptr;
@@ -64,14 +68,25 @@ engine_t *Engine = nullptr;
 // back until stop or ponderhit, or (when quitting) never. The search counts as running until
 // its best move is out: the report reads the game board and the table, which a command read
 // after the go may change only once the engine is idle, and the flip to idle happens under the
-// same lock as the busy test of the command loop. It is the job's last step.
+// same lock as the busy test of the command loop. Then the helper threads, which may still be
+// stopping, are waited for; a command meanwhile waits for them in engine_busy. It is the job's
+// last step.
 void search_finished(const search_result_t &result) {
-  std::lock_guard<std::mutex> lock(Engine->mutex);
-  Engine->result = result;
-  Engine->bestmove_pending = Engine->hold_bestmove;
-  if (!Engine->bestmove_pending && !Engine->shared.quit.load())
-    info_report_best_move(result, &Engine->table, &Engine->game_board, Engine->chess960);
-  Engine->search_running = false;
+  {
+    std::lock_guard<std::mutex> lock(Engine->mutex);
+    Engine->result = result;
+    Engine->bestmove_pending = Engine->hold_bestmove;
+    if (!Engine->bestmove_pending && !Engine->shared.quit.load())
+      info_report_best_move(result, &Engine->table, &Engine->game_board, Engine->chess960);
+    Engine->search_running = false;
+    Engine->finishing = true;
+  }
+  threads_finish(Engine->threads, &Engine->shared);
+  {
+    std::lock_guard<std::mutex> lock(Engine->mutex);
+    Engine->finishing = false;
+  }
+  Engine->finished.notify_all();
 }
 
 // A best move held back: printed now, once.
@@ -183,7 +198,8 @@ void engine_sync_book() {
 }
 
 bool engine_busy() {
-  std::lock_guard<std::mutex> lock(Engine->mutex);
+  std::unique_lock<std::mutex> lock(Engine->mutex);
+  Engine->finished.wait(lock, [] { return !Engine->finishing; });
   return Engine->search_running || Engine->bestmove_pending;
 }
 
@@ -326,6 +342,7 @@ void engine_end_of_input() {
     report_pending_bestmove_locked();
     lock.unlock();
   }
+  threads_wait(Engine->threads);  // helpers still stopping
   std::exit(0);
 }
 
@@ -365,6 +382,7 @@ void engine_search(const board_t *position, const search_limits_t &limits,
   engine_apply_threads(threads);
   threads_start(Engine->threads, [=] {
     threads_search(Engine->threads, position, limits, settings, &Engine->shared, listener, result);
+    threads_finish(Engine->threads, &Engine->shared);
   });
   threads_wait(Engine->threads);
 }

@@ -24,6 +24,8 @@ void search_clear(search_context_t *ctx) {
   static_cast<search_state_t &>(*ctx) = search_state_t{};
   search_report_clear(&ctx->report);
   search_counters_unpublish(ctx);
+  std::lock_guard<std::mutex> lock(ctx->completed_mutex);
+  ctx->completed_published = search_best_t{};
 }
 
 void search_setup(search_context_t *ctx, const board_t *position, const search_limits_t &limits,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "eval/eval.h"
 #include "position/board.h"
@@ -25,6 +26,7 @@ struct search_root_t {
   bool fail_low_before;  // fail_low_now as it stood at the end of the previous root search
   bool easy_move;        // the first iteration's best move led the second by 150 or more
   bool stop_pending;     // a limit has been reached: stop as soon as allowed
+  bool stop_owed;        // an iteration end while pondering found the time rules met
 };
 
 // Per height, written by the root, alpha-beta and quiescence searches.
@@ -86,6 +88,10 @@ struct search_context_t : search_state_t {
 
   my_timer_t timer;              // started at the search start
   search_published_t published;  // count as of this thread's last poll
+  // A helper's completed line as of its last iteration end, for the main thread, which picks
+  // the result while the helpers may still be stopping.
+  std::mutex completed_mutex;
+  search_best_t completed_published{};
 };
 
 // A running search is abandoned by throwing search_abort_t from the poll; the driver catches

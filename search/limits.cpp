@@ -5,9 +5,11 @@
 #include "search/counters.h"
 #include "search/report.h"
 
-static constexpr int EasyMoveMargin = 150;    // first-iteration lead of an easy move
-static constexpr double EasyMoveShare = 0.2;  // of the soft budget, enough for an easy move
-static constexpr int NodeBudgetSlack = 256;   // nodes a shared node limit may be passed by
+static constexpr int EasyMoveMargin = 150;         // first-iteration lead of an easy move
+static constexpr double EasyMoveShare = 0.2;       // of the soft budget, enough for an easy move
+static constexpr int NodeBudgetSlack = 256;        // nodes a shared node limit may be passed by
+static constexpr int MainPollWithHelpers = 1024;   // the main thread's poll when helpers run
+static constexpr double StopAllowanceShare = 0.2;  // of the hard limit, at most
 
 static bool until_stop(const search_context_t *ctx) {
   return ctx->shared->until_stop.load(std::memory_order_relaxed);
@@ -72,6 +74,12 @@ void search_check(search_context_t *ctx) {
   if (ctx->shared->quit.load(std::memory_order_relaxed)) throw search_abort_t{};
 
   const search_limits_t &limits = ctx->limits;
+  // Ponderhit with helpers: a stop the time rules owed at an iteration end while pondering
+  // holds, though the helpers' finds may have changed the best move since.
+  if (ctx->root.stop_owed && !until_stop(ctx)) {
+    ctx->root.stop_owed = false;
+    ctx->root.stop_pending = true;
+  }
   if (limits.has_depth_cap && ctx->root.iteration_depth > limits.depth_cap) {
     ctx->root.stop_pending = true;
   }
@@ -112,6 +120,21 @@ void search_check(search_context_t *ctx) {
 
 void search_limits_set(search_context_t *ctx, const search_limits_t &limits) {
   ctx->limits = limits;
+  if (ctx->thread_index == 0 && ctx->shared->thread_count > 1) {
+    // With helpers the main thread may get a fraction of a core: it polls more often, and it
+    // stops as much before the hard limit as it overran it lately (a bounded share of it), so
+    // that its answer still comes within the budget.
+    ctx->poll_interval = MainPollWithHelpers;
+    ctx->poll_countdown = MainPollWithHelpers;
+    search_limits_t &own = ctx->limits;
+    if (own.has_time_budget) {
+      double late = 0.0;
+      for (const double l : ctx->shared->stop_lateness) late = std::max(late, l);
+      late = std::min(late, StopAllowanceShare * own.hard_time_budget);
+      own.hard_time_budget -= late;
+      own.soft_time_budget = std::min(own.soft_time_budget, own.hard_time_budget);
+    }
+  }
   if (ctx->thread_index == 0) {
     // The first poll falls on the node limit when that comes first.
     if (limits.has_node_limit && limits.node_limit < ctx->poll_countdown) {
@@ -134,7 +157,11 @@ bool search_iteration_ends(search_context_t *ctx, int depth) {
     ctx->completed = ctx->best[0];
     ctx->completed.depth = depth;
   }
-  if (ctx->thread_index != 0) return false;
+  if (ctx->thread_index != 0) {
+    std::lock_guard<std::mutex> lock(ctx->completed_mutex);
+    ctx->completed_published = ctx->completed;
+    return false;
+  }
   search_root_t &root = ctx->root;
   const search_limits_t &limits = ctx->limits;
   const list_t &list = root.root_list;
@@ -165,5 +192,7 @@ bool search_iteration_ends(search_context_t *ctx, int depth) {
       root.stop_pending = true;
     }
   }
+  // With helpers, a stop owed while pondering is kept for the ponderhit.
+  if (root.stop_pending && until_stop(ctx) && ctx->shared->thread_count > 1) root.stop_owed = true;
   return stop_requested(ctx) || (root.stop_pending && !until_stop(ctx));
 }

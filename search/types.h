@@ -87,6 +87,10 @@ struct search_shared_t {
   // node_spent at its polls, which come closer as the sum nears the limit.
   int64_t node_budget = 0;
   std::atomic<int64_t> node_spent{0};
+  // How late the main thread of the last searches with helpers stopped after its hard time
+  // limit (seconds, the largest of the last few): the next such search stops that much sooner.
+  // Read and written by the main search thread only, between searches.
+  double stop_lateness[4] = {};
   // The contexts of all threads of this search, the main thread's first (for the node totals).
   search_context_t *const *contexts = nullptr;
   int thread_count = 1;
