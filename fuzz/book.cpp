@@ -53,20 +53,20 @@ static bool move_is_legal(int move, board_t *board) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (ftruncate(BookFd, 0) != 0 || pwrite(BookFd, data, size, 0) != ssize_t(size)) std::abort();
   try {
-    book_close();
-    book_open(BookPath.c_str());
-    if (book_size() != int64_t(size / BookEntrySize)) std::abort();
+    static book_t book;
+    book_open(&book, BookPath.c_str());
+    if (book_size(&book) != int64_t(size / BookEntrySize)) std::abort();
     for (board_t &board : Boards) {
-      const int move = book_move(&board);
+      const int move = book_move(&book, &board);
       if (move != NoMove && !move_is_legal(move, &board)) std::abort();
     }
     if (size == 0) return 0;
     if (ftruncate(BookFd, off_t(size * data[size - 1] / 256)) != 0) std::abort();
     for (board_t &board : Boards) {
-      const int move = book_move(&board);
+      const int move = book_move(&book, &board);
       if (move != NoMove && !move_is_legal(move, &board)) std::abort();
     }
-    if (book_size() != int64_t(size / BookEntrySize)) std::abort();  // counted at opening
+    if (book_size(&book) != int64_t(size / BookEntrySize)) std::abort();  // counted at opening
   } catch (const my_fatal_error_t &) {
     std::abort();  // no file contents, nor a file cut under the reader, may end the engine
   }

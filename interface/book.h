@@ -26,25 +26,30 @@ struct book_entry_t {
 
 constexpr int BookEntrySize = 16;
 
-// No book: called once at start-up.
-void book_init();
+// An opening book as opened: the file stays open while the book is in use. Owned by whoever
+// plays from it (the engine record); a value-initialised book is no book.
+struct book_t {
+  int fd = -1;
+  int64_t entry_count = 0;
+};
 
-// Opens the book once; a file that cannot be opened leaves the engine without a book. Returns
-// null when the book is open, else why it is not (a system error or "not a regular file").
-const char *book_open(const char *file_name);
+// Opens file_name as the book, closing the book it had first; a file that cannot be opened
+// leaves no book. Returns null when the book is open, else why it is not (a system error or
+// "not a regular file").
+const char *book_open(book_t *book, const char *file_name);
 
-void book_close();
+void book_close(book_t *book);
 
 // A legal move for the board drawn from its book entries in proportion to their
 // weights, or NoMove.
-int book_move(board_t *board);
+int book_move(const book_t *book, board_t *board);
 
 // Number of whole entries in the open book (0 when none is open).
-int64_t book_size();
+int64_t book_size(const book_t *book);
 
 // Index of the first entry with this key, or -1 when the book has none.
-int64_t book_find(uint64_t key);
+int64_t book_find(const book_t *book, uint64_t key);
 
 // Reads entry index (0 <= index < book_size()); false, with the entry zeroed, when no whole
 // entry can be read there.
-bool read_entry(book_entry_t *entry, int64_t index);
+bool read_entry(const book_t *book, book_entry_t *entry, int64_t index);

@@ -29,18 +29,18 @@ class BookTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tables_init();
-    book_close();
+    book_close(&book);
   }
-  void TearDown() override { book_close(); }
+  void TearDown() override { book_close(&book); }
 
   // Opens the book and asks it for a move in the position.
   int probe(const std::string &path, const char *fen) {
-    book_close();
-    book_open(path.c_str());
+    book_open(&book, path.c_str());
     board_from_fen(&board, fen);
-    return book_move(&board);
+    return book_move(&book, &board);
   }
 
+  book_t book;
   board_t board;
 };
 
@@ -174,7 +174,7 @@ TEST_F(BookTest, ShortFilesHoldOnlyWholeEntries) {
   for (const SizeCase &c : cases) {
     const std::string path = book_file_write("short.bin", c.entries, c.extra_bytes);
     EXPECT_EQ(text(probe(path, StartFen)), c.expected) << c.what;
-    EXPECT_EQ(book_size(), c.count) << c.what;
+    EXPECT_EQ(book_size(&book), c.count) << c.what;
   }
 }
 
@@ -182,22 +182,22 @@ TEST_F(BookTest, ShortFilesHoldOnlyWholeEntries) {
 TEST_F(BookTest, EntriesCutFromTheOpenFileReadAsNoEntry) {
   const std::string path = book_file_write(
       "cut_open.bin", {{1, 0x031C, 1}, {StartKey, book_code("d2d4"), 1}, {StartKey, 0x031C, 1}});
-  book_open(path.c_str());
-  ASSERT_EQ(book_size(), 3);
+  book_open(&book, path.c_str());
+  ASSERT_EQ(book_size(&book), 3);
   ASSERT_EQ(truncate(path.c_str(), 2 * BookEntrySize + 8), 0);
   book_entry_t entry;
-  EXPECT_TRUE(read_entry(&entry, 1));
+  EXPECT_TRUE(read_entry(&book, &entry, 1));
   EXPECT_EQ(entry.key, StartKey);
-  EXPECT_FALSE(read_entry(&entry, 2));  // cut in the middle
+  EXPECT_FALSE(read_entry(&book, &entry, 2));  // cut in the middle
   EXPECT_EQ(entry.key, 0u);
-  EXPECT_FALSE(read_entry(&entry, 3));  // never in the book
-  EXPECT_FALSE(read_entry(&entry, -1));
+  EXPECT_FALSE(read_entry(&book, &entry, 3));  // never in the book
+  EXPECT_FALSE(read_entry(&book, &entry, -1));
   board_from_fen(&board, StartFen);
-  EXPECT_EQ(book_move(&board), NoMove);  // one entry of the key is unreadable
+  EXPECT_EQ(book_move(&book, &board), NoMove);  // one entry of the key is unreadable
   ASSERT_EQ(truncate(path.c_str(), 0), 0);
-  EXPECT_EQ(book_find(StartKey), -1);
-  EXPECT_EQ(book_move(&board), NoMove);
-  EXPECT_FALSE(read_entry(&entry, 0));
+  EXPECT_EQ(book_find(&book, StartKey), -1);
+  EXPECT_EQ(book_move(&book, &board), NoMove);
+  EXPECT_FALSE(read_entry(&book, &entry, 0));
 }
 
 TEST_F(BookTest, MissingOrNonRegularFileMeansNoBook) {
@@ -205,12 +205,12 @@ TEST_F(BookTest, MissingOrNonRegularFileMeansNoBook) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   for (const std::string &path : {book_temp_path("absent.bin"), ::testing::TempDir(), fifo}) {
     EXPECT_EQ(text(probe(path, StartFen)), "none") << path;
-    EXPECT_EQ(book_size(), 0) << path;
+    EXPECT_EQ(book_size(&book), 0) << path;
   }
   unlink(fifo.c_str());
-  book_close();
+  book_close(&book);
   board_from_fen(&board, StartFen);
-  EXPECT_EQ(book_move(&board), NoMove);  // never opened at all
+  EXPECT_EQ(book_move(&book, &board), NoMove);  // never opened at all
 }
 
 TEST_F(BookTest, UnsortedBookNeverGivesAnIllegalMove) {
@@ -244,8 +244,8 @@ TEST_F(BookTest, ReadsEntriesBeyondTwoGigabytes) {
     GTEST_SKIP() << "no room for a sparse 2 GiB file";
   }
   EXPECT_EQ(text(probe(path, StartFen)), "e2e4");
-  EXPECT_EQ(book_size(), (int64_t(1) << 27) + 1);
-  book_close();
+  EXPECT_EQ(book_size(&book), (int64_t(1) << 27) + 1);
+  book_close(&book);
   unlink(path.c_str());
 }
 
@@ -255,8 +255,8 @@ TEST_F(BookTest, FileShrinkingUnderTheReaderMeansNoBookMove) {
   std::vector<crafted_entry_t> entries(1023, crafted_entry_t{1, 0x031C, 1});
   entries.push_back({StartKey, 0x031C, 1});
   const std::string path = book_file_write("shrinking.bin", entries);
-  book_open(path.c_str());
+  book_open(&book, path.c_str());
   ASSERT_EQ(truncate(path.c_str(), 1023 * 16 + 4), 0);
   board_from_fen(&board, StartFen);
-  EXPECT_EQ(book_move(&board), NoMove);
+  EXPECT_EQ(book_move(&book, &board), NoMove);
 }

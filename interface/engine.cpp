@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cinttypes>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "interface/book.h"
@@ -15,6 +18,7 @@
 #include "interface/output.h"
 #include "interface/startup.h"
 #include "interface/strength.h"
+#include "movegen/perft.h"
 #include "position/castle.h"
 #include "position/fen.h"
 #include "position/move.h"
@@ -30,6 +34,7 @@ constexpr double QuitWait = 0.05;  // seconds quit gives a running search to end
 // may end while the search thread is parked.
 struct engine_t {
   board_t game_board;
+  board_t perft_board;  // the copy of the game board a perft counts on
   trans_t table;
   search_shared_t shared;
   search_threads_t *threads = nullptr;
@@ -38,29 +43,49 @@ struct engine_t {
   strength_listener_t strength_info;  // the listener of a limited search
   uint64_t random_state = 0;          // the draws of limited strength
   bool init_done = false;
+  // The opening book, and the options it was opened for (OwnBook, BookFile): a change opens
+  // or closes it at the next isready or go.
+  book_t book;
+  bool book_synced = false;
+  bool book_on = false;
+  std::string book_file;
 
   // The protocol state, shared by the command loop and the search thread.
   std::mutex mutex;
   bool search_running = false;
   bool hold_bestmove = false;     // the running search's best move waits for stop or ponderhit
   bool bestmove_pending = false;  // a finished search's best move waits for stop or ponderhit
-  search_result_t result;         // of the last search
+  // The search has answered and its helper threads are stopping: the next command waits.
+  bool finishing = false;
+  std::condition_variable finished;
+  search_result_t result;  // of the last search
 };
 
 engine_t *Engine = nullptr;
 
 // Runs on the search thread when the search is over: the best move is printed now, or held
-// back until stop or ponderhit, or (when quitting) never.
+// back until stop or ponderhit, or (when quitting) never. The search counts as running until
+// its best move is out: the report reads the game board and the table, which a command read
+// after the go may change only once the engine is idle, and the flip to idle happens under the
+// same lock as the busy test of the command loop. Then the helper threads, which may still be
+// stopping, are waited for; a command meanwhile waits for them in engine_busy. It is the job's
+// last step.
 void search_finished(const search_result_t &result) {
-  bool report;
   {
     std::lock_guard<std::mutex> lock(Engine->mutex);
     Engine->result = result;
-    Engine->search_running = false;
     Engine->bestmove_pending = Engine->hold_bestmove;
-    report = !Engine->bestmove_pending && !Engine->shared.quit.load();
+    if (!Engine->bestmove_pending && !Engine->shared.quit.load())
+      info_report_best_move(result, &Engine->table, &Engine->game_board, Engine->chess960);
+    Engine->search_running = false;
+    Engine->finishing = true;
   }
-  if (report) info_report_best_move(result, &Engine->table, &Engine->game_board, Engine->chess960);
+  threads_finish(Engine->threads, &Engine->shared);
+  {
+    std::lock_guard<std::mutex> lock(Engine->mutex);
+    Engine->finishing = false;
+  }
+  Engine->finished.notify_all();
 }
 
 // A best move held back: printed now, once.
@@ -82,7 +107,7 @@ bool book_result(search_result_t *result) {
   my_timer_t timer;
   my_timer_reset(&timer);
   my_timer_start(&timer);
-  const int move = book_move(&Engine->game_board);
+  const int move = book_move(&Engine->book, &Engine->game_board);
   if (move == NoMove) return false;
   search_best_t &best = result->best;
   best.move = move;
@@ -146,28 +171,42 @@ void engine_ensure_initialised() {
   Engine->init_done = true;
   // In this order: the opening book (when "OwnBook" is set), the transposition table (sized by
   // "Hash"), then the evaluation's tables and weights.
-  if (option_bool(OptionOwnBook)) {
-    const char *file = option_text(OptionBookFile);
-    const char *reason = book_open(file);
-    if (reason != nullptr) {
-      send("info string book file \"%s\" cannot be opened (%s); playing without a book", file,
-           reason);
-    }
-  }
+  engine_sync_book();
   allocate_first_table();
   startup_eval_init();
 }
 
 bool engine_initialised() { return Engine->init_done; }
 
+void engine_sync_book() {
+  const bool on = option_bool(OptionOwnBook);
+  const std::string file = on ? option_text(OptionBookFile) : "";
+  if (Engine->book_synced && on == Engine->book_on && file == Engine->book_file) return;
+  // Remembered also when the file cannot be opened: the message comes once per change.
+  Engine->book_synced = true;
+  Engine->book_on = on;
+  Engine->book_file = file;
+  if (!on) {
+    book_close(&Engine->book);
+    return;
+  }
+  const char *reason = book_open(&Engine->book, file.c_str());
+  if (reason != nullptr) {
+    send("info string book file \"%s\" cannot be opened (%s); playing without a book", file.c_str(),
+         reason);
+  }
+}
+
 bool engine_busy() {
-  std::lock_guard<std::mutex> lock(Engine->mutex);
+  std::unique_lock<std::mutex> lock(Engine->mutex);
+  Engine->finished.wait(lock, [] { return !Engine->finishing; });
   return Engine->search_running || Engine->bestmove_pending;
 }
 
 void engine_go(const char *line) {
   // The previous search may still be finishing its report after its best move went out.
   threads_wait(Engine->threads);
+  engine_sync_book();
   go_params_t params;
   go_read_params(line, &params);
   search_limits_t limits = go_limits(params, &Engine->game_board);
@@ -223,6 +262,42 @@ void engine_go(const char *line) {
   });
 }
 
+void engine_perft(int depth) {
+  threads_wait(Engine->threads);
+  {
+    std::lock_guard<std::mutex> lock(Engine->mutex);
+    Engine->search_running = true;
+    Engine->hold_bestmove = false;
+    Engine->bestmove_pending = false;
+  }
+  search_shared_t &shared = Engine->shared;
+  shared.stop = false;
+  shared.quit = false;
+  shared.until_stop = false;
+  board_copy(&Engine->perft_board, &Engine->game_board);
+  const bool chess960 = option_bool(OptionUciChess960);
+  threads_start(Engine->threads, [depth, chess960] {
+    board_t *board = &Engine->perft_board;
+    list_t moves;
+    uint64_t counts[ListCapacity];
+    int done = 0;
+    const uint64_t total =
+        perft_divide_until(board, depth, &moves, counts, &done, &Engine->shared.stop);
+    // Printed while still busy, as a search prints its best move.
+    std::lock_guard<std::mutex> lock(Engine->mutex);
+    if (!Engine->shared.quit.load()) {
+      for (int i = 0; i < done; i++) {
+        char text[6];
+        move_to_uci(moves.moves[i], board, chess960, text, sizeof text);
+        send("%s: %" PRIu64, text, counts[i]);
+      }
+      send("%s", "");
+      send("Nodes searched: %" PRIu64, total);
+    }
+    Engine->search_running = false;
+  });
+}
+
 void engine_stop() {
   std::unique_lock<std::mutex> lock(Engine->mutex);
   if (Engine->search_running) {
@@ -267,6 +342,7 @@ void engine_end_of_input() {
     report_pending_bestmove_locked();
     lock.unlock();
   }
+  threads_wait(Engine->threads);  // helpers still stopping
   std::exit(0);
 }
 
@@ -306,6 +382,7 @@ void engine_search(const board_t *position, const search_limits_t &limits,
   engine_apply_threads(threads);
   threads_start(Engine->threads, [=] {
     threads_search(Engine->threads, position, limits, settings, &Engine->shared, listener, result);
+    threads_finish(Engine->threads, &Engine->shared);
   });
   threads_wait(Engine->threads);
 }

@@ -18,6 +18,9 @@ trans_t *engine_table();
 // called; later calls do nothing.
 void engine_ensure_initialised();
 bool engine_initialised();
+// Opens or closes the opening book when OwnBook or BookFile changed since it was last opened
+// (idle only; isready and go call it): one info line when the file cannot be opened.
+void engine_sync_book();
 
 // A search runs, or its best move waits for stop or ponderhit.
 bool engine_busy();
@@ -25,6 +28,10 @@ bool engine_busy();
 // The go command (idle only): a book move is answered at once, anything else starts a search
 // on the search thread and returns.
 void engine_go(const char *line);
+// "perft depth" (idle only, depth 1 or more) on a copy of the current position, counted on the
+// search thread like a search: isready is answered meanwhile, stop ends the count and prints
+// what was counted, quit ends the process. Prints a line per root move, then the total.
+void engine_perft(int depth);
 // Ends the running search (its best move is printed) and waits for it; a best move held back
 // after a finished ponder or infinite search is printed.
 void engine_stop();

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "interface/bench.h"
-#include "interface/book.h"
 #include "interface/engine.h"
 #include "interface/option.h"
 #include "interface/output.h"
@@ -20,7 +19,6 @@ int main(int argc, char *argv[]) {
   // The constant tables, each after the ones it is built from. Nothing memory-hungry here:
   // the tables shaped by options wait for engine_ensure_initialised.
   startup_tables_init();
-  book_init();
   engine_init();
 
   // "salvex bench [depth] [threads]" runs the bench and exits, as test frameworks run engines.

@@ -52,7 +52,10 @@ static void command_ponderhit(char[]) { engine_ponderhit(); }
 static void command_stop(char[]) { engine_stop(); }
 
 static void command_isready(char[]) {
-  if (!protocol_is_busy()) engine_ensure_initialised();
+  if (!protocol_is_busy()) {
+    engine_ensure_initialised();
+    engine_sync_book();  // a book chosen after the first isready
+  }
   send("readyok");
 }
 
@@ -100,24 +103,14 @@ static void play_moves(board_t *board, const char *text) {
   }
 }
 
-// Counts the legal-move tree of the current position: one line per root move, then the total.
+// Counts the legal-move tree of the current position on the search thread: one line per root
+// move, then the total.
 static void run_perft(int64_t depth) {
-  board_t *board = game_board();
   if (depth <= 0) {
     send("Nodes searched: 1");
     return;
   }
-  list_t moves;
-  uint64_t counts[ListCapacity];
-  const int capped = depth < PerftMaxDepth ? int(depth) : PerftMaxDepth;
-  const uint64_t total = perft_divide(board, capped, &moves, counts);
-  for (int i = 0; i < moves.count; i++) {
-    char text[6];
-    move_to_uci(moves.moves[i], board, option_bool(OptionUciChess960), text, sizeof text);
-    send("%s: %" PRIu64, text, counts[i]);
-  }
-  send("%s", "");
-  send("Nodes searched: %" PRIu64, total);
+  engine_perft(depth < PerftMaxDepth ? int(depth) : PerftMaxDepth);
 }
 
 // "perft N", and "go perft N" as other engines and perft tools write it.

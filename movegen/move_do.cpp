@@ -153,6 +153,7 @@ static void save_state(const board_t *board, undo_t *undo) {
   undo->saved_castle_flags = board->castle_flags;
   undo->saved_ep_target = board->ep_target;
   undo->saved_reversible_plies = board->reversible_plies;
+  undo->saved_fullmove = board->fullmove;
   undo->saved_last_capture_square = board->last_capture_square;
   undo->saved_pst_opening = board->pst_opening;
   undo->saved_pst_endgame = board->pst_endgame;
@@ -191,6 +192,7 @@ void move_do(board_t *board, int move, undo_t *undo) {
 
   board->side_to_move = opp;
   board->position_key ^= Random64[TurnKeyIndex];
+  board->fullmove += me == BlackSide && board->fullmove < FenFullmoveMax;
 
   const int rights = board->castle_flags & board->castle_keep[from] & board->castle_keep[to];
   board->position_key ^= Castle64[board->castle_flags ^ rights];
@@ -263,6 +265,7 @@ void move_undo(board_t *board, int move, const undo_t *undo) {
   board->castle_flags = undo->saved_castle_flags;
   board->ep_target = undo->saved_ep_target;
   board->reversible_plies = undo->saved_reversible_plies;
+  board->fullmove = undo->saved_fullmove;
   board->last_capture_square = undo->saved_last_capture_square;
   board->pst_opening = undo->saved_pst_opening;
   board->pst_endgame = undo->saved_pst_endgame;

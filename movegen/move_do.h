@@ -16,6 +16,7 @@ struct undo_t {
   int saved_castle_flags;
   int saved_ep_target;
   int saved_reversible_plies;
+  int saved_fullmove;
   int saved_last_capture_square;
   int saved_pst_opening;
   int saved_pst_endgame;

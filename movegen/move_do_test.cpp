@@ -152,7 +152,7 @@ TEST(MoveDo, Chess960CastlingPutsKingAndRookOnTheirFilesAndTakesBack) {
       {"4k3/8/8/8/8/8/8/6KR w H - 0 1", "g1h1", G1, F1, "4k3/8/8/8/8/8/8/5RK1 b - - 1 1"},
       {"4k3/8/8/8/8/8/8/1K4R1 w G - 0 1", "b1g1", G1, F1, "4k3/8/8/8/8/8/8/5RK1 b - - 1 1"},
       {"r2rk2r/8/8/8/8/8/8/RR2K1RR b KBkd - 0 1", "e8d8", C8, D8,
-       "r1kr3r/8/8/8/8/8/8/RR2K1RR w KB - 1 1"},
+       "r1kr3r/8/8/8/8/8/8/RR2K1RR w KB - 1 2"},
   };
   for (const auto &c : cases) {
     board_t board = board_of(c.fen);

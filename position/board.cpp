@@ -21,6 +21,7 @@ void board_clear(board_t *board) {
   board->castle_rook[castle_index(BlackSide, true)] = A8;
   board->ep_target = NoSquare;
   board->reversible_plies = 0;
+  board->fullmove = 1;
 }
 
 void board_copy(board_t *dst, const board_t *src) { std::memcpy(dst, src, sizeof(board_t)); }

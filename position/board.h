@@ -32,6 +32,8 @@ constexpr int CastleRightNb = 4;  // a right's bit number: 2 * colour, plus 1 fo
 // Largest halfmove number read from FEN: every value above 100 already means "draw now", and
 // the bound keeps the key history far from full.
 constexpr int FenHalfmoveMax = 1000;
+// Largest fullmove number read from FEN or reached by moves (a FEN keeps within 92 bytes).
+constexpr int FenFullmoveMax = 9999;
 
 // The squares of one castling move, fixed when the position is set up. In Chess960 the king
 // and the rook start on any files of the first rank; they always end on g and f (short) or c
@@ -57,6 +59,7 @@ struct board_t {
   int castle_flags;
   int ep_target;  // kept only when a capture en passant is possible
   int reversible_plies;
+  int fullmove;  // the FEN's move number, 1 at the start, advanced by Black's moves; shown only
   int key_stack_top;
   int last_capture_square;  // destination of the last move if it captured or promoted
   int pst_opening;          // White minus Black

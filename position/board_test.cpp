@@ -70,22 +70,25 @@ TEST_F(BoardTest, PieceListIsKingThenKindOrderStableBySquare) {
   EXPECT_TRUE(board_is_consistent(board));
 }
 
-TEST_F(BoardTest, FenRoundTripKeepsTextWithFullmoveOne) {
+TEST_F(BoardTest, FenRoundTripKeepsTheText) {
   const struct {
     const char *in;
     const char *out;
   } cases[] = {
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
-      {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 7 30", "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 7 1"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 7 30", "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 7 30"},
       {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
-       "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 1"},
+       "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3"},
       {"8/8/8/8/8/8/8/K6k w - -", "8/8/8/8/8/8/8/K6k w - - 0 1"},
       {"8/8/8/8/8/8/8/K6k w - - x", "8/8/8/8/8/8/8/K6k w - - 0 1"},
       {"8/8/8/8/8/8/8/K6k w - -  12", "8/8/8/8/8/8/8/K6k w - - 0 1"},
       {"8/8/8/8/8/8/8/K6k b - - 12abc", "8/8/8/8/8/8/8/K6k b - - 12 1"},
       {"8/8/8/8/8/8/8/K6k w - - 123456789012345678901234567890 9",
-       "8/8/8/8/8/8/8/K6k w - - 1000 1"},
+       "8/8/8/8/8/8/8/K6k w - - 1000 9"},
+      // A fullmove number of 0 reads as 1; a huge one saturates.
+      {"8/8/8/8/8/8/8/K6k w - - 3 0", "8/8/8/8/8/8/8/K6k w - - 3 1"},
+      {"8/8/8/8/8/8/8/K6k b - - 3 123456789", "8/8/8/8/8/8/8/K6k b - - 3 9999"},
   };
   for (const auto &c : cases) {
     board_from_fen(&board, c.in);

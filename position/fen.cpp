@@ -1,5 +1,6 @@
 #include "position/fen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -127,14 +128,16 @@ static int read_en_passant(board_t *board, const char fen[], int pos) {
   return pos + 1;
 }
 
-// Halfmove number, saturated at FenHalfmoveMax; 0 when absent.
-static int read_halfmove(const char fen[], int pos) {
-  if (fen[pos] != ' ' || fen[pos + 1] < '0' || fen[pos + 1] > '9') return 0;
+// A number after one blank at pos, saturated at most; fallback when absent. *end: where it ends.
+static int read_counter(const char fen[], int pos, int most, int fallback, int *end) {
+  *end = pos;
+  if (fen[pos] != ' ' || fen[pos + 1] < '0' || fen[pos + 1] > '9') return fallback;
   int value = 0;
   for (pos++; fen[pos] >= '0' && fen[pos] <= '9'; pos++) {
     value = value * 10 + (fen[pos] - '0');
-    if (value > FenHalfmoveMax) value = FenHalfmoveMax;
+    if (value > most) value = most;
   }
+  *end = pos;
   return value;
 }
 
@@ -158,7 +161,10 @@ void board_from_fen(board_t *board, const char fen[], bool chess960) {
   pos++;
 
   pos = read_en_passant(board, fen, pos);
-  board->reversible_plies = read_halfmove(fen, pos);
+  // The halfmove number (0 when absent), then the fullmove number (1 when absent or 0).
+  int end = pos;
+  board->reversible_plies = read_counter(fen, pos, FenHalfmoveMax, 0, &end);
+  if (end != pos) board->fullmove = std::max(read_counter(fen, end, FenFullmoveMax, 1, &end), 1);
 
   board_init_list(board);
   // The side not to move may not be in check, and no legal play gives more than two checkers
@@ -219,7 +225,8 @@ bool board_to_fen(const board_t *board, char fen[], int size, bool shredder) {
     pos += 2;
   }
   const int written =
-      std::snprintf(&text[pos], sizeof text - pos, " %d 1", board->reversible_plies);
+      std::snprintf(&text[pos], sizeof text - pos, " %d %d", board->reversible_plies,
+                    std::clamp(board->fullmove, 1, FenFullmoveMax));
   if (written < 0 || pos + written + 1 > size) return false;
   std::memcpy(fen, text, static_cast<size_t>(pos + written + 1));
   return true;

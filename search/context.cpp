@@ -24,6 +24,8 @@ void search_clear(search_context_t *ctx) {
   static_cast<search_state_t &>(*ctx) = search_state_t{};
   search_report_clear(&ctx->report);
   search_counters_unpublish(ctx);
+  std::lock_guard<std::mutex> lock(ctx->completed_mutex);
+  ctx->completed_published = search_best_t{};
 }
 
 void search_setup(search_context_t *ctx, const board_t *position, const search_limits_t &limits,
@@ -47,6 +49,9 @@ void search_setup(search_context_t *ctx, const board_t *position, const search_l
   if (tb_root.ranked) {
     ctx->tb_men = 0;
     ctx->tb_root_scores = tb_root.wdl == TbWin || tb_root.wdl == TbLoss;
+    ctx->tb_root_drawn = !ctx->tb_root_scores;
+    ctx->tb_root_value =
+        search_tb_value(tb_root.wdl, 0, settings.tb_50_move_rule, search_draw_value(ctx));
     if (thread_index == 0) ctx->count.tb_hits = tb_root.hits;
   }
   search_limits_set(ctx, limits);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "eval/eval.h"
 #include "position/board.h"
@@ -25,6 +26,7 @@ struct search_root_t {
   bool fail_low_before;  // fail_low_now as it stood at the end of the previous root search
   bool easy_move;        // the first iteration's best move led the second by 150 or more
   bool stop_pending;     // a limit has been reached: stop as soon as allowed
+  bool stop_owed;        // an iteration end while pondering found the time rules met
 };
 
 // Per height, written by the root, alpha-beta and quiescence searches.
@@ -45,6 +47,11 @@ struct search_state_t {
   int qs_check_depth_limit = 0;  // quiet checks at quiescence nodes of at least this check depth
   int tb_men = 0;                // table probes in the search of positions of at most this many men
   bool tb_root_scores = false;   // the root moves score by their distance to zero
+  // A drawn root in the tables (a cursed win or blessed loss under the fifty-move rule
+  // included): every line is reported with the tables' score, tb_root_value; the search still
+  // chooses among the drawing moves by its own values.
+  bool tb_root_drawn = false;
+  int tb_root_value = 0;
 
   search_root_t root{};
   search_best_t best[MultiPVMax]{};
@@ -54,6 +61,8 @@ struct search_state_t {
   int poll_countdown = SearchPollInterval;  // nodes left until the next poll
   int poll_interval = SearchPollInterval;
   bool abort_allowed = false;      // set once the first root search of a go has completed
+  bool line_reported = false;      // a line with a score has been reported (a node limit waits)
+  int64_t nodes_in_budget = 0;     // of count.nodes, how many are in shared->node_spent
   int max_height = 0;              // greatest height reached (seldepth)
   int extension_height_limit = 0;  // no extension at or beyond this height
   int multipv_index = 0;           // 0-based line now being searched
@@ -79,6 +88,10 @@ struct search_context_t : search_state_t {
 
   my_timer_t timer;              // started at the search start
   search_published_t published;  // count as of this thread's last poll
+  // A helper's completed line as of its last iteration end, for the main thread, which picks
+  // the result while the helpers may still be stopping.
+  std::mutex completed_mutex;
+  search_best_t completed_published{};
 };
 
 // A running search is abandoned by throwing search_abort_t from the poll; the driver catches

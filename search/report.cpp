@@ -84,10 +84,11 @@ void search_report_keep_complete(search_context_t *ctx) {
 search_report_t search_report_row(const search_context_t *ctx, const search_best_t &line,
                                   int64_t nodes, int64_t tb_hits) {
   search_report_t row;
-  row.mate_moves = value_to_mate(line.value);
+  // A root the tables call drawn shows their score, whatever the search makes of its lines.
+  row.value = ctx->tb_root_drawn ? ctx->tb_root_value : line.value;
+  row.mate_moves = value_to_mate(row.value);
   row.depth = line.depth;
   row.max_height = ctx->max_height;
-  row.value = line.value;
   row.time_ms = ctx->elapsed * 1000.0;
   row.nodes = nodes;
   row.tb_hits = tb_hits;
@@ -106,6 +107,9 @@ void search_update_best(search_context_t *ctx) {
   // In the first iteration the lines are reported once, when all of them exist.
   if (e.bound != 0 && (e.depth >= 2 || (e.depth == 1 && line == ctx->multipv_last))) {
     ctx->listener->on_lines(ctx->report.rows, ctx->multipv_last + 1, e.bound);
+    // A node limit passed while no line existed ends the search at the next node.
+    if (!ctx->line_reported && ctx->limits.has_node_limit) ctx->poll_countdown = 1;
+    ctx->line_reported = true;
   }
 
   if (e.depth >= 2) {

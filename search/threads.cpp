@@ -123,23 +123,26 @@ bool threads_wait_for(search_threads_t *threads, double seconds) {
 }
 
 // A helper's line replaces the main thread's when the helper completed a deeper iteration and
-// scores it at least as well: it has looked further at no cost in value.
-static const search_context_t *best_thread(const search_threads_t *threads) {
+// scores it at least as well: it has looked further at no cost in value. Read from the lines the
+// helpers published, as they may still be stopping; true with *chosen set when one is better.
+static bool best_helper_line(search_threads_t *threads, search_best_t *chosen) {
   const search_context_t *main = threads->contexts[0];
-  const search_context_t *best = main;
   int best_depth = main->best[0].depth;
   int best_value = main->best[0].value;
+  bool found = false;
   for (size_t i = 1; i < threads->contexts.size(); i++) {
-    const search_context_t *helper = threads->contexts[i];
-    const search_best_t &line = helper->completed;
+    search_context_t *helper = threads->contexts[i];
+    std::lock_guard<std::mutex> lock(helper->completed_mutex);
+    const search_best_t &line = helper->completed_published;
     if (line.depth == 0 || line.move == NoMove) continue;
     if (line.depth > best_depth && line.value >= best_value) {
-      best = helper;
+      *chosen = line;
       best_depth = line.depth;
       best_value = line.value;
+      found = true;
     }
   }
-  return best;
+  return found;
 }
 
 // The chosen helper line as the last report, so the final info line shows the best move's line.
@@ -163,6 +166,13 @@ void threads_search(search_threads_t *threads, const board_t *position,
   shared->contexts = threads->contexts.data();
   shared->thread_count = count;
   shared->helpers_stop = false;
+  for (search_context_t *ctx : threads->contexts) {
+    std::lock_guard<std::mutex> lock(ctx->completed_mutex);
+    ctx->completed_published = search_best_t{};
+  }
+  // A node limit holds over all threads: they share one count of it.
+  shared->node_budget = limits.has_node_limit ? std::max<int64_t>(limits.node_limit, 1) : 0;
+  shared->node_spent = 0;
   for (search_context_t *ctx : threads->contexts) search_counters_unpublish(ctx);
   // Helpers search the root moves search_start prepared, without the main thread's limits.
   for (int i = 1; i < count; i++) {
@@ -173,23 +183,47 @@ void threads_search(search_threads_t *threads, const board_t *position,
   }
   search_thread(main, 0, position, limits, settings, shared, listener);
   shared->helpers_stop = true;
-  for (int i = 1; i < count; i++) worker_wait(threads->workers[i]);
 
-  // Exact totals now that every thread has stopped.
-  const search_counters_t total = search_counters_sum(threads->contexts.data(), count);
+  // A node-limited search waits for its helpers, for an exact count; a timed one answers at
+  // once with the counters the helpers published (short by their last poll's nodes), and
+  // threads_finish waits for them after the answer is out: a helper without a core of its
+  // own can take a scheduler slice to hear the stop.
+  search_counters_t total;
+  if (limits.has_node_limit) {
+    for (int i = 1; i < count; i++) worker_wait(threads->workers[i]);
+    total = search_counters_sum(threads->contexts.data(), count);
+  } else {
+    total = search_counters_total(main);
+  }
   shared->table->fresh_count = total.trans_fresh;
 
   search_result_of(main, result);
   result->nodes = total.nodes;
   result->tb_hits = total.tb_hits;
   result->nodes_per_second = main->elapsed > 0.0 ? double(total.nodes) / main->elapsed : 0.0;
-  const search_context_t *chosen = settings.multipv > 1 ? main : best_thread(threads);
-  if (chosen != main) {
-    result->best = chosen->completed;
+  search_best_t chosen;
+  if (settings.multipv <= 1 && best_helper_line(threads, &chosen)) {
+    result->best = chosen;
     if (listener != nullptr && !shared->quit) {
       report_line(listener, main, result->best, total.nodes, total.tb_hits);
     }
   }
+  // How late the main thread stopped after its (shortened) hard limit, for the next searches.
+  const search_limits_t &own = main->limits;
+  const double elapsed = my_timer_elapsed_real(&main->timer);
+  if (own.has_time_budget && !shared->until_stop && elapsed >= own.hard_time_budget) {
+    double *lateness = shared->stop_lateness;
+    for (int i = 3; i > 0; i--) lateness[i] = lateness[i - 1];
+    lateness[0] = elapsed - own.hard_time_budget;
+  }
+}
+
+void threads_finish(search_threads_t *threads, search_shared_t *shared) {
+  if (shared->thread_count <= 1) return;
+  const int count = threads_count(threads);
+  for (int i = 1; i < count; i++) worker_wait(threads->workers[i]);
+  shared->table->fresh_count = search_counters_sum(threads->contexts.data(), count).trans_fresh;
   shared->contexts = nullptr;
   shared->thread_count = 1;
+  shared->node_budget = 0;
 }

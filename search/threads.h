@@ -37,6 +37,11 @@ bool threads_wait_for(search_threads_t *threads, double seconds);
 // main thread reports to listener and owns the clock; the result is the main thread's line, or
 // a helper's when it completed a deeper iteration with a score at least as good, with the
 // nodes of all threads.
+// Without a node limit it returns as soon as the main thread is done, the helpers possibly still
+// stopping: threads_finish must follow (after the answer is out) before anything else uses the
+// table or the threads.
 void threads_search(search_threads_t *threads, const board_t *position,
                     const search_limits_t &limits, const search_settings_t &settings,
                     search_shared_t *shared, search_listener_t *listener, search_result_t *result);
+// Waits for the helpers of the last threads_search to stop (on the main search thread).
+void threads_finish(search_threads_t *threads, search_shared_t *shared);

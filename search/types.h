@@ -23,8 +23,9 @@ constexpr int HelperPollInterval = 1024;  // nodes between two polls of a helper
 
 // The limits of one go, apart from the ponder/infinite flag, which is shared (ponderhit clears it
 // while the search runs). Times are seconds since the search start. The node limit is a hard
-// limit like the hard time budget: the poll falls on it exactly, and the search stops there once
-// stopping is allowed (after its first root search).
+// limit like the hard time budget: the poll falls on it exactly (with one thread; with more, the
+// threads share the count and stop within a few nodes each of it), and the search stops there
+// once a line with a score has been reported.
 struct search_limits_t {
   bool has_depth_cap;
   int depth_cap;  // the last iteration depth to complete
@@ -82,6 +83,14 @@ struct search_shared_t {
   std::atomic<bool> quit{false};          // end at the next poll, whatever the iteration
   std::atomic<bool> until_stop{false};    // go ponder / infinite: no limit ends the search
   std::atomic<bool> helpers_stop{false};  // the main thread is done: helpers end now
+  // A node limit over several threads (0: none, or one thread): every thread adds its nodes to
+  // node_spent at its polls, which come closer as the sum nears the limit.
+  int64_t node_budget = 0;
+  std::atomic<int64_t> node_spent{0};
+  // How late the main thread of the last searches with helpers stopped after its hard time
+  // limit (seconds, the largest of the last few): the next such search stops that much sooner.
+  // Read and written by the main search thread only, between searches.
+  double stop_lateness[4] = {};
   // The contexts of all threads of this search, the main thread's first (for the node totals).
   search_context_t *const *contexts = nullptr;
   int thread_count = 1;

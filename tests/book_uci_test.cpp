@@ -88,10 +88,11 @@ TEST(BookProtocol, InfinitePonderAndOwnBookOffSkipTheBook) {
   engine.send("setoption name OwnBook value false");
   EXPECT_TRUE(has_search_info(go(engine, "position startpos", "go depth 2")));
 
-  EngineProcess closed;  // OwnBook off before the first isready: the book is never opened
+  // OwnBook off before the first isready, on after it: the book is opened at the next go.
+  EngineProcess closed;
   start(closed, {book_option(book), "setoption name OwnBook value false"});
   closed.send("setoption name OwnBook value true");
-  EXPECT_TRUE(has_search_info(go(closed, "position startpos", "go depth 2")));
+  EXPECT_FALSE(has_search_info(go(closed, "position startpos", "go depth 2")));
 }
 
 // The book's keys cover the castling rights, not which rook they castle with: a Chess960

@@ -90,17 +90,27 @@ TEST(GoNodes, OtherLimitsThatComeFirstEndTheSearch) {
   EXPECT_LE(clock.seconds, 1.3);
 }
 
-// A limit below the size of the first iteration ends it too (like a stop or the hard time
-// limit): the answer is the best root move scored so far, or the first of the root order, and
-// the node count stays at the limit.
+// A limit below the size of the first iteration ends it too, once a line with a score exists:
+// a limit smaller than the first line ends the search one node after that line (its count is
+// the same for every such limit), a larger one at the limit.
 TEST(GoNodes, ALimitBelowTheFirstIterationEndsIt) {
   auto engine = ready_engine({"position fen " + std::string(Kiwipete)});
+  long long first_line = -1;
   for (const auto &[go, limit] : {std::pair{"go nodes 0", 1}, std::pair{"go nodes 1", 1},
                                   std::pair{"go nodes 20", 20}, std::pair{"go nodes 3000", 3000}}) {
+    engine->send("ucinewgame");
     const SearchOutput out = run_go(*engine, go);
     ASSERT_TRUE(out.answered) << go;
     expect_legal_answer(Kiwipete, out.best);
-    EXPECT_LE(final_nodes(out), limit) << go;
+    const std::string line = last_first_line(out);
+    ASSERT_NE(line.find(" score "), std::string::npos) << go;
+    EXPECT_EQ(pv_of(line).at(0), out.best.move) << go;
+    const long long nodes = final_nodes(out);
+    if (first_line < 0) first_line = nodes;
+    EXPECT_LE(nodes, std::max<long long>(limit, first_line)) << go;
+    if (limit < first_line) {
+      EXPECT_EQ(nodes, first_line) << go;
+    }
     EXPECT_EQ(count_prefix(out.lines, "info depth 2"), 0) << go;
   }
 }

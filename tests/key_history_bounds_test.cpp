@@ -47,14 +47,14 @@ TEST(KeyHistoryBounds, GameLongerThanTheKeyHistoryIsPlayedWhole) {
   engine.send("d");
   const auto fen = engine.wait_for("Fen: ");
   ASSERT_TRUE(fen);
-  EXPECT_EQ(*fen, "Fen: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+  EXPECT_EQ(*fen, "Fen: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 2401");
   // Halfmove number 1000 from FEN plus 3200 reversible plies.
   engine.send("position fen 4k3/8/8/8/8/8/8/R3K3 w - - 1000 1 moves" +
               dance("e1d1 e8d8 d1e1 d8e8", 800));
   engine.send("d");
   const auto long_fen = engine.wait_for("Fen: ");
   ASSERT_TRUE(long_fen);
-  EXPECT_EQ(*long_fen, "Fen: 4k3/8/8/8/8/8/8/R3K3 w - - 4200 1");
+  EXPECT_EQ(*long_fen, "Fen: 4k3/8/8/8/8/8/8/R3K3 w - - 4200 1601");
   // A search there still finds room in the history, and every move draws by the fifty-move rule.
   engine.send("setoption name OwnBook value false");
   engine.send("go depth 3");

@@ -25,9 +25,11 @@ shown_t show(EngineProcess &engine) {
   return shown;
 }
 
-// Lines printed in answer to command, up to the readyok that follows it.
+// Lines printed in answer to command, up to the readyok that follows it; for a perft, which
+// counts on the search thread (isready is answered meanwhile), up to its total.
 std::vector<std::string> answer(EngineProcess &engine, const std::string &command) {
   engine.send(command);
+  if (command.rfind("perft ", 0) == 0) return engine.read_until("Nodes searched: ");
   engine.send("isready");
   auto lines = engine.read_until("readyok");
   if (!lines.empty()) lines.pop_back();
@@ -69,7 +71,7 @@ TEST(PositionMoves, BadTokenStopsTheListAndKeepsThePositionReached) {
     const char *fen;    // position reached before it
   } cases[] = {
       {"e2e4 e7e5 e1e3 g8f6", "e1e3",
-       "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1"},
+       "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2"},
       {"e2e4 xx e7e5", "xx", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
       {"e2e4 e7e5q", "e7e5q", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
       {"e2e4 e7e5e3", "e7e5e3", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
@@ -98,7 +100,7 @@ TEST(PositionMoves, PromotionLetterIsReadInEitherCase) {
   EngineProcess engine;
   ASSERT_TRUE(engine.wait_for("Salvex"));
   const std::string game = "position startpos moves a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 ";
-  const std::string rest = "2qkbnr/2pppppp/2n5/8/8/8/1PPPPPPP/RNBQKBNR b KQk - 0 1";
+  const std::string rest = "2qkbnr/2pppppp/2n5/8/8/8/1PPPPPPP/RNBQKBNR b KQk - 0 5";
   const struct {
     const char *move;
     const char *piece;
@@ -138,7 +140,7 @@ TEST(PositionMoves, GameLongerThanTheKeyHistoryIsPlayedToTheEnd) {
   for (int i = 0; i < 1000; i++) line += " g1f3 g8f6 f3g1 f6g8";
   EXPECT_TRUE(answer(engine, line).empty());
   const shown_t shown = show(engine);
-  EXPECT_EQ(shown.fen, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 4990 1");
+  EXPECT_EQ(shown.fen, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 4990 2001");
   EXPECT_EQ(shown.key, "463B96181691FC9C");
 }
 
@@ -148,17 +150,17 @@ TEST(PositionMoves, Chess960CastlingInStandardAndChess960Mode) {
   EngineProcess engine;
   ASSERT_TRUE(engine.wait_for("Salvex"));
   const std::string start = "position fen qbbnrnkr/pppppppp/8/8/8/8/PPPPPPPP/QBBNRNKR w HEhe - 0 1";
-  const std::string after = "qbbnr1kr/pppppppp/4n3/8/8/4N3/PPPPPPPP/QBBNRRK1 b he - 3 1";
+  const std::string after = "qbbnr1kr/pppppppp/4n3/8/8/4N3/PPPPPPPP/QBBNRRK1 b he - 3 2";
   EXPECT_TRUE(answer(engine, start + " moves f1e3 f8e6 g1g1").empty());
   EXPECT_EQ(show(engine).fen, after);
   answer(engine, "position startpos moves e2e4 e7e5 g1f3 g8f6 f1c4 f8c5 e1g1");
-  EXPECT_EQ(show(engine).fen, "rnbqk2r/pppp1ppp/5n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 1");
+  EXPECT_EQ(show(engine).fen, "rnbqk2r/pppp1ppp/5n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4");
 
   answer(engine, "setoption name UCI_Chess960 value true");
   EXPECT_TRUE(answer(engine, start + " moves f1e3 f8e6 g1h1").empty());
   EXPECT_EQ(show(engine).fen, after);
   answer(engine, "position startpos moves e2e4 e7e5 g1f3 g8f6 f1c4 f8c5 e1h1");
-  EXPECT_EQ(show(engine).fen, "rnbqk2r/pppp1ppp/5n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b ha - 5 1");
+  EXPECT_EQ(show(engine).fen, "rnbqk2r/pppp1ppp/5n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b ha - 5 4");
   const auto lines = answer(engine, "position fen 1r5k/8/8/8/8/8/8/1RK3R1 w GB - 0 1");
   EXPECT_TRUE(lines.empty());
   const auto divide = answer(engine, "perft 1");

@@ -217,6 +217,37 @@ TEST_F(SyzygyTables, DrawnRookEndingNeverReportsATableWin) {
   }
 }
 
+// A root the tables call drawn is reported with the draw score on every line, whatever the
+// search's evaluation says (a cursed win under the fifty-move rule one centipawn above it).
+// The results are fathom's (WDL "Draw" for the first three, "CursedWin" for the last).
+TEST_F(SyzygyTables, DrawnRootsReportTheTablesScore) {
+  const struct {
+    const char *fen;
+    const char *go;
+    int score;
+  } cases[] = {
+      {"8/8/6P1/8/7p/8/K5k1/8 b - - 0 1", "go depth 20", 0},      // showed cp -737
+      {"1kN5/8/P7/8/8/2K5/8/8 w - - 0 1", "go depth 20", 0},      // showed cp +559
+      {"8/8/8/8/8/4k3/4P3/4K3 b - - 0 1", "go nodes 200000", 0},  // showed cp -216
+      {"8/8/8/8/8/3k4/4R3/7K w - - 75 1", "go depth 20", 1},      // cursed win: showed cp 587
+  };
+  auto engine = engine_with_tables();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fen);
+    engine->send("ucinewgame");
+    engine->send(std::string("position fen ") + c.fen);
+    const SearchOutput out = run_go(*engine, c.go, 60.0);
+    ASSERT_TRUE(out.answered);
+    expect_legal_answer(c.fen, out.best);
+    const std::vector<Score> scores = scores_of(out.lines);
+    ASSERT_FALSE(scores.empty());
+    for (const Score &score : scores) {
+      EXPECT_EQ(score.kind, "cp");
+      EXPECT_EQ(score.value, c.score);
+    }
+  }
+}
+
 // searchmoves narrows the moves the tables rank: the best result among those asked for.
 TEST_F(SyzygyTables, SearchmovesAreRankedAmongThemselves) {
   const struct {

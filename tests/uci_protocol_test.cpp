@@ -242,19 +242,19 @@ TEST(UciProtocol, DisplayShowsFenAndKeyOfTheCurrentPosition) {
       {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
        "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", "823C9B50FD114196"},
       {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2",
-       "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1", "0756B94461C50FB0"},
+       "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", "0756B94461C50FB0"},
       {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
-       "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 1", "22A48B5A8E47FF78"},
+       "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", "22A48B5A8E47FF78"},
       {"rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 2",
-       "rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", "662FAFB965DB29D4"},
+       "rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 2", "662FAFB965DB29D4"},
       {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPPKPPP/RNBQ1BNR b kq - 1 3",
-       "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPPKPPP/RNBQ1BNR b kq - 1 1", "652A607CA3F242C1"},
+       "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPPKPPP/RNBQ1BNR b kq - 1 3", "652A607CA3F242C1"},
       {"rnbq1bnr/ppp1pkpp/8/3pPp2/8/8/PPPPKPPP/RNBQ1BNR w - - 2 4",
-       "rnbq1bnr/ppp1pkpp/8/3pPp2/8/8/PPPPKPPP/RNBQ1BNR w - - 2 1", "00FDD303C946BDD9"},
+       "rnbq1bnr/ppp1pkpp/8/3pPp2/8/8/PPPPKPPP/RNBQ1BNR w - - 2 4", "00FDD303C946BDD9"},
       {"rnbqkbnr/p1pppppp/8/8/PpP4P/8/1P1PPPP1/RNBQKBNR b KQkq c3 0 3",
-       "rnbqkbnr/p1pppppp/8/8/PpP4P/8/1P1PPPP1/RNBQKBNR b KQkq c3 0 1", "3C8123EA7B067637"},
+       "rnbqkbnr/p1pppppp/8/8/PpP4P/8/1P1PPPP1/RNBQKBNR b KQkq c3 0 3", "3C8123EA7B067637"},
       {"rnbqkbnr/p1pppppp/8/8/P6P/R1p5/1P1PPPP1/1NBQKBNR b Kkq - 1 4",
-       "rnbqkbnr/p1pppppp/8/8/P6P/R1p5/1P1PPPP1/1NBQKBNR b Kkq - 1 1", "5C3F9B829B279560"},
+       "rnbqkbnr/p1pppppp/8/8/P6P/R1p5/1P1PPPP1/1NBQKBNR b Kkq - 1 4", "5C3F9B829B279560"},
   };
   for (const auto &c : cases) {
     Engine engine;
@@ -276,7 +276,7 @@ TEST(UciProtocol, DisplayDrawsRankEightOnTop) {
   EXPECT_TRUE(output[9].starts_with("Key: ")) << output[9];
   output.pop_back();
   Lines expected = diagram;
-  expected.push_back("Fen: r3k2r/8/8/8/8/8/8/R3K2R b Kq - 7 1");
+  expected.push_back("Fen: r3k2r/8/8/8/8/8/8/R3K2R b Kq - 7 30");
   EXPECT_EQ(output, expected);
 }
 
@@ -284,7 +284,7 @@ TEST(UciProtocol, PositionFenEndsBeforeTheMoveList) {
   Engine engine;
   const Lines output = engine.session({"position fen 4k3/8/8/8/8/8/8/4K3 b - - 5 9 moves ", "d"});
   ASSERT_EQ(output.size(), 10u);
-  EXPECT_EQ(output[8], "Fen: 4k3/8/8/8/8/8/8/4K3 b - - 5 1");
+  EXPECT_EQ(output[8], "Fen: 4k3/8/8/8/8/8/8/4K3 b - - 5 9");
 }
 
 TEST(UciProtocol, BadFenEndsTheEngineWithTheMessageAndStatusOne) {

@@ -48,19 +48,20 @@ board_t board_after(const std::vector<const char *> &moves) {
 // Book moves (as "e2e4"-style squares plus promotion bits in hex when set) and weights
 // of a position, read back through the engine's reader.
 std::map<std::string, int> book_moves(const std::string &path, const board_t &board) {
-  book_close();
-  book_open(path.c_str());
+  book_t book;
+  book_open(&book, path.c_str());
   std::map<std::string, int> moves;
-  for (int64_t index = book_find(board.position_key); index >= 0 && index < book_size(); index++) {
+  for (int64_t index = book_find(&book, board.position_key); index >= 0 && index < book_size(&book);
+       index++) {
     book_entry_t entry;
-    if (!read_entry(&entry, index) || entry.key != board.position_key) break;
+    if (!read_entry(&book, &entry, index) || entry.key != board.position_key) break;
     char text[8];
     move_to_string(entry.move & 0x0FFF, text, sizeof text);
     std::string name = text;
     if (entry.move >> 12) name.append(1, '+').append(std::to_string(entry.move >> 12));
     moves[name] = entry.weight;
   }
-  book_close();
+  book_close(&book);
   return moves;
 }
 

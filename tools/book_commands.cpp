@@ -181,8 +181,8 @@ static bool play_moves(board_t *board, const std::vector<std::string> &moves) {
 }
 
 // Lists the book entries of the board's position with their shares of the weight.
-static void list_entries(board_t *board) {
-  const int64_t first = book_find(board->position_key);
+static void list_entries(const book_t *book, board_t *board) {
+  const int64_t first = book_find(book, board->position_key);
   std::printf("key %016" PRIx64 "\n", board->position_key);
   if (first < 0) {
     std::printf("no book moves\n");
@@ -190,9 +190,9 @@ static void list_entries(board_t *board) {
   }
   std::vector<book_entry_t> entries;
   uint64_t total = 0;
-  for (int64_t index = first; index < book_size(); index++) {
+  for (int64_t index = first; index < book_size(book); index++) {
     book_entry_t entry;
-    if (!read_entry(&entry, index) || entry.key != board->position_key) break;
+    if (!read_entry(book, &entry, index) || entry.key != board->position_key) break;
     entries.push_back(entry);
     total += entry.weight;
   }
@@ -239,7 +239,9 @@ int command_probe(const std::vector<std::string> &args) {
   board_t board;
   board_from_fen(&board, fen.c_str());
   if (!play_moves(&board, moves)) return 1;
-  book_open(book.c_str());
-  list_entries(&board);
+  book_t opened;
+  book_open(&opened, book.c_str());
+  list_entries(&opened, &board);
+  book_close(&opened);
   return 0;
 }

@@ -24,11 +24,12 @@ std::string default_book_path() {
 }
 
 // The position's book moves as UCI squares, in file order (largest weight first).
-std::vector<std::string> book_replies(board_t *board) {
+std::vector<std::string> book_replies(const book_t *book, board_t *board) {
   std::vector<std::string> moves;
-  for (int64_t index = book_find(board->position_key); index >= 0 && index < book_size(); index++) {
+  for (int64_t index = book_find(book, board->position_key); index >= 0 && index < book_size(book);
+       index++) {
     book_entry_t entry;
-    if (!read_entry(&entry, index) || entry.key != board->position_key) break;
+    if (!read_entry(book, &entry, index) || entry.key != board->position_key) break;
     char text[8];
     move_to_string(entry.move & 0x0FFF, text, sizeof text);
     moves.push_back(text);
@@ -41,21 +42,22 @@ class DefaultBookTest : public ::testing::Test {
   void SetUp() override {
     tables_init();
     if (book_file_read(default_book_path()).empty()) GTEST_SKIP() << "no default book was built";
-    book_close();
-    book_open(default_book_path().c_str());
+    book_open(&book, default_book_path().c_str());
   }
-  void TearDown() override { book_close(); }
+  void TearDown() override { book_close(&book); }
+
+  book_t book;
 };
 
 }  // namespace
 
 TEST_F(DefaultBookTest, HoldsSortedWholeEntries) {
   EXPECT_EQ(book_file_read(default_book_path()).size() % BookEntrySize, 0u);
-  EXPECT_GT(book_size(), 2000);
+  EXPECT_GT(book_size(&book), 2000);
   book_entry_t previous, entry;
-  ASSERT_TRUE(read_entry(&previous, 0));
-  for (int64_t index = 1; index < book_size(); index++) {
-    ASSERT_TRUE(read_entry(&entry, index)) << index;
+  ASSERT_TRUE(read_entry(&book, &previous, 0));
+  for (int64_t index = 1; index < book_size(&book); index++) {
+    ASSERT_TRUE(read_entry(&book, &entry, index)) << index;
     ASSERT_LE(previous.key, entry.key) << index;
     ASSERT_GT(entry.weight, 0) << index;
     previous = entry;
@@ -65,13 +67,13 @@ TEST_F(DefaultBookTest, HoldsSortedWholeEntries) {
 TEST_F(DefaultBookTest, OpeningLinesGiveTheMainMoves) {
   board_t board;
   board_from_fen(&board, StartFen);
-  const std::vector<std::string> first = book_replies(&board);
+  const std::vector<std::string> first = book_replies(&book, &board);
   ASSERT_GE(first.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + 3),
             (std::vector<std::string>{"e2e4", "d2d4", "c2c4"}));
   undo_t undo;
   move_do(&board, move_from_string("e2e4", &board), &undo);
-  const std::vector<std::string> reply = book_replies(&board);
+  const std::vector<std::string> reply = book_replies(&book, &board);
   ASSERT_GE(reply.size(), 2u);
   EXPECT_EQ(reply[0], "e7e5");
   EXPECT_EQ(reply[1], "c7c5");
@@ -83,7 +85,7 @@ TEST_F(DefaultBookTest, BookMovesAreLegalAlongABookLine) {
     board_t board;
     board_from_fen(&board, StartFen);
     for (int ply = 0; ply < 12; ply++) {
-      const int move = book_move(&board);
+      const int move = book_move(&book, &board);
       if (move == NoMove) break;
       list_t legal;
       gen_legal_moves(&legal, &board);

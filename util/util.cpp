@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <random>
 
 double now_cpu() {
   struct rusage usage;
@@ -171,7 +172,11 @@ int64_t my_atoll(const char text[]) {
   return static_cast<int64_t>(std::strtoll(text, nullptr, 10));
 }
 
-void my_random_init() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
+// Seeded from the system's entropy source: engines started in the same second draw apart.
+void my_random_init() {
+  std::random_device entropy;
+  std::srand(entropy());
+}
 
 int my_random(int n) {
   const double draw = static_cast<double>(std::rand()) * 4.656612873077393e-10 * n;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,6 +194,18 @@ std::vector<std::string> EngineProcess::read_to_end(double timeout) {
 }
 
 void EngineProcess::close_input() { close_fd(in_fd_); }
+
+int EngineProcess::set_output_pipe_size(int bytes) {
+  if (out_fd_ < 0) return -1;
+  fcntl(out_fd_, F_SETPIPE_SZ, bytes);
+  return fcntl(out_fd_, F_GETPIPE_SZ);
+}
+
+int EngineProcess::output_bytes_in_pipe() const {
+  int waiting = 0;
+  if (out_fd_ < 0 || ioctl(out_fd_, FIONREAD, &waiting) != 0) return -1;
+  return waiting;
+}
 
 int EngineProcess::wait_exit(double timeout) {
   if (pid_ <= 0) return status_;

@@ -53,6 +53,11 @@ class EngineProcess {
   bool output_ended() const { return out_fd_ < 0 && out_buffer_.empty(); }
   // The engine's process id while it runs, -1 after its exit.
   pid_t pid() const { return pid_; }
+  // Asks the system for an output pipe of about `bytes` (at least a page); returns the size it
+  // now has, or -1. A small pipe lets a test hold the engine's writes back by not reading.
+  int set_output_pipe_size(int bytes);
+  // Bytes the engine has written that are still in the output pipe, unread (-1 when it is closed).
+  int output_bytes_in_pipe() const;
 
  private:
   // Moves available bytes from the pipes into the buffers, waiting at most until deadline.
