@@ -35,6 +35,7 @@ struct search_param_t {
   int tb_probe_depth;
   bool tb_50_move_rule;
   bool tb_root_scores;  // the root moves score by their distance to zero (a won or lost root)
+  bool modern;          // Engine Mode "Modern": search/modern.cpp searches the root lines
 };
 
 // The root moves and the stability state of the iterations.
@@ -56,6 +57,8 @@ struct search_stack_t {
   int raising_move;     // the last move that raised alpha here
   bool searched_short;  // the move now searched here is searched one ply short
 };
+
+struct modern_state_t;  // search/modern.h: the modern search's own tables and stack
 
 struct search_context_t {
   // What this search was asked.
@@ -104,6 +107,9 @@ struct search_context_t {
 
   // The line 0 of the last iteration this thread completed (depth 0: none yet).
   search_best_t completed;
+
+  // The modern search's histories and stack, owned by the context (Engine Mode "Modern").
+  modern_state_t *modern = nullptr;
 };
 
 // A running search is abandoned by throwing search_abort_t from the poll; search_run catches

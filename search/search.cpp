@@ -8,6 +8,7 @@
 #include "position/pv.h"
 #include "position/value.h"
 #include "search/context.h"
+#include "search/modern.h"
 #include "search/search_full.h"
 #include "search/search_tb.h"
 #include "search/sort.h"
@@ -21,14 +22,20 @@ static constexpr double EasyMoveShare = 0.2;  // of the soft budget, enough for 
 
 search_context_t *search_context_new() {
   // Value-initialised: the evaluation caches start empty.
-  return new search_context_t();
+  search_context_t *ctx = new search_context_t();
+  ctx->modern = modern_state_new();
+  return ctx;
 }
 
-void search_context_delete(search_context_t *ctx) { delete ctx; }
+void search_context_delete(search_context_t *ctx) {
+  modern_state_delete(ctx->modern);
+  delete ctx;
+}
 
 void search_context_forget(search_context_t *ctx) {
   eval_context_clear(&ctx->eval, ctx->eval.draw_value);
   sort_clear(&ctx->sort);
+  modern_state_clear(ctx->modern);
 }
 
 void search_clear(search_context_t *ctx) {
@@ -126,6 +133,8 @@ static bool time_limit_reached(const search_context_t *ctx) {
   const search_root_t &root = ctx->root;
   const double elapsed = ctx->elapsed;
   if (elapsed >= limits.hard_time_budget) return true;
+  // Engine Mode "Modern": its own soft limit, scaled by the stability of the iterations.
+  if (ctx->param.modern) return modern_poll_time_up(ctx);
   // The soft limit only ends an iteration that is still on its first move and stable.
   return elapsed >= limits.soft_time_budget && !root.fail_low_now && !root.fail_low_before &&
          root.current_index == 0;
@@ -303,6 +312,7 @@ static search_param_t param_from_settings(const search_settings_t &s) {
   p.tb_probe_depth = s.tb_probe_depth;
   p.tb_50_move_rule = s.tb_50_move_rule;
   p.tb_root_scores = false;
+  p.modern = s.modern;
   return p;
 }
 
@@ -314,6 +324,11 @@ void search_table_begin(trans *table, const board_t *position) {
 static void prepare_search(search_context_t *ctx) {
   board_copy(&ctx->board, &ctx->root_board);
   sort_clear(&ctx->sort);
+  // Engine Mode "Modern": its own root order and histories.
+  if (ctx->param.modern) {
+    modern_prepare(ctx, &ctx->root.root_list, &ctx->board);
+    return;
+  }
   search_full_init(ctx, &ctx->root.root_list, &ctx->board);
 }
 
@@ -345,7 +360,10 @@ static bool iteration_ends_search(search_context_t *ctx, int depth) {
       search_total_nodes(ctx) >= limits.node_limit) {
     root.stop_pending = true;
   }
-  if (limits.has_time_budget) {
+  if (limits.has_time_budget && ctx->param.modern) {
+    // Engine Mode "Modern": its own rule for another iteration.
+    if (last_line && modern_iteration_time_up(ctx, depth)) root.stop_pending = true;
+  } else if (limits.has_time_budget) {
     const double elapsed = ctx->elapsed;
     // Another iteration would not fit, or the move is obvious.
     if (elapsed * 2.0 >= limits.soft_time_budget && !root.fail_low_before) {
@@ -365,7 +383,12 @@ static void search_root_line(search_context_t *ctx, int depth) {
   board_copy(&ctx->board, &ctx->root_board);
   // Every root search starts the lazy evaluation's gap afresh.
   ctx->eval.last_gap = 0;
-  search_full_root(ctx, &ctx->root.root_list, &ctx->board, depth, depth == 1 ? 1 : 0);
+  // Engine Mode "Modern": its root search with aspiration windows.
+  if (ctx->param.modern) {
+    modern_root(ctx, &ctx->root.root_list, &ctx->board, depth);
+  } else {
+    search_full_root(ctx, &ctx->root.root_list, &ctx->board, depth, depth == 1 ? 1 : 0);
+  }
   search_update_current(ctx);
   if (ctx->multipv_index == ctx->multipv_last) {
     report_keep_complete(ctx);
