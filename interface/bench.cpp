@@ -69,13 +69,13 @@ static const char *const BenchPositions[] = {
 };
 static constexpr int BenchCount = int(sizeof(BenchPositions) / sizeof(BenchPositions[0]));
 
-// One search at fixed depth from an empty table. The book is never asked and the search's own
+// One search at fixed depth from an empty table and forgotten histories. The book is never asked and the search's own
 // report goes nowhere, so the node count depends only on the search.
 static void bench_search(const char fen[], int depth, int threads,
                          const search_settings_t &settings, search_result_t *result) {
   board_t board;
   board_from_fen(&board, fen);
-  trans_clear(engine_table());
+  engine_new_game();
   search_limits_t limits{};
   limits.has_depth_cap = true;
   limits.depth_cap = depth;

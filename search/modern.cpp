@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "eval/eval.h"
 #include "movegen/move_check.h"
@@ -45,6 +46,7 @@ static constexpr int NullDepthDivisor = 3;
 static constexpr int NullEvalDivisor = 200;
 static constexpr int NullEvalMax = 3;
 static constexpr int NullVerifyDepth = 14;
+static constexpr int NullVerifyPieces = 2;  // with the king and one piece: always verified
 
 // Internal iterative reduction: no table move at this depth or more searches one ply less.
 static constexpr int IirDepth = 4;
@@ -53,7 +55,7 @@ static constexpr int IirDepth = 4;
 static constexpr double LmrBase = 0.77;
 static constexpr double LmrDivisor = 2.36;
 static constexpr int LmrUnit = 1024;
-static constexpr int LmrHistoryDivisor = 8192;  // history / divisor plies less
+static constexpr int LmrHistoryDivisor = 16384;  // history / divisor plies less
 static constexpr int LmrHistoryOffset = 4000;
 static constexpr int LmrRootMoves = 3;  // root moves beyond this many are reduced by a ply
 
@@ -444,7 +446,9 @@ static int search(search_context_t *ctx, board_t *board, int alpha, int beta, in
           -search<false>(ctx, board, -beta, -beta + 1, depth - r, height + 1, child_pv, !cut_node);
       move_undo_null(board, &undo);
       if (v >= beta && v < ValueTbBound) {
-        if (m->nmp_min_height != 0 || depth < NullVerifyDepth) return v;
+        // Verification, against zugzwang, at high depth and with a lone piece.
+        const bool verify = depth >= NullVerifyDepth || board->piece_count[me] <= NullVerifyPieces;
+        if (m->nmp_min_height != 0 || !verify) return v;
         m->nmp_min_height = height + 3 * (depth - r) / 4;
         const int w = search<false>(ctx, board, beta - 1, beta, depth - r, height, child_pv, false);
         m->nmp_min_height = 0;
@@ -732,7 +736,8 @@ int modern_root(search_context_t *ctx, list_t *list, board_t *board, int depth) 
 // Root order: the table move, then captures by exchange, then the rest in generation order.
 void modern_prepare(search_context_t *ctx, list_t *list, board_t *board) {
   modern_state_t *m = ctx->modern;
-  modern_history_clear(&m->history);
+  // The histories stay from the game's earlier searches; the killers belong to heights.
+  std::memset(m->history.killers, 0, sizeof(m->history.killers));
   for (modern_node_t &n : m->nodes) n = modern_node_t{NoEval, NoMove, -1, NoMove, 0, 0};
   m->nmp_min_height = 0;
   m->best_move_changes = 0.0;
