@@ -69,8 +69,8 @@ static const char *const BenchPositions[] = {
 };
 static constexpr int BenchCount = int(sizeof(BenchPositions) / sizeof(BenchPositions[0]));
 
-// One search at fixed depth from an empty table and forgotten histories. The book is never asked and the search's own
-// report goes nowhere, so the node count depends only on the search.
+// One search at fixed depth from an empty table and forgotten histories. The book is never asked
+// and the search's own report goes nowhere, so the node count depends only on the search.
 static void bench_search(const char fen[], int depth, int threads,
                          const search_settings_t &settings, search_result_t *result) {
   board_t board;

@@ -20,7 +20,8 @@ void modern_state_delete(modern_state_t *state);
 void modern_state_clear(modern_state_t *state);
 
 // Once per search, after the root list is set: clears the killers and the stack (the histories
-// stay until modern_state_clear), and orders the root moves (the table move, then the captures by exchange, then the rest).
+// stay until modern_state_clear), and orders the root moves (the table move, then the captures by
+// exchange, then the rest).
 void modern_prepare(search_context_t *ctx, list_t *list, board_t *board);
 // One root search of line ctx->multipv_index at depth, with aspiration windows around the
 // line's last value; records the line in ctx->best and reports it. Returns the value.
