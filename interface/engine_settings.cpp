@@ -24,6 +24,8 @@ static prune_mode_t prune_mode(option_id_t id) {
   return prune_mode_t::selective;
 }
 
+bool settings_modern() { return my_string_equal(option_text(OptionEngineMode), "Modern"); }
+
 // The contempt keeps draws below mate scores, a reduction never deepens a child, and the
 // quiescence checks stay within their advertised plies: beyond five, quiet checks could keep
 // the first iteration going for a very long time.
@@ -50,6 +52,7 @@ search_settings_t settings_search() {
   s.tb_probe_depth = option_clamped(OptionSyzygyProbeDepth, 1, TbProbeDepthMax);
   s.tb_probe_limit = option_clamped(OptionSyzygyProbeLimit, 0, TbProbeLimitMax);
   s.tb_50_move_rule = option_bool(OptionSyzygy50MoveRule);
+  s.modern = settings_modern();
   return s;
 }
 

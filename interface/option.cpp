@@ -69,6 +69,7 @@ constexpr option_row_t OptionTable[OptionCount] = {
     {OptionSyzygyProbeLimit, "SyzygyProbeLimit", "7", "spin", "min 0 max 7"},
     {OptionUciLimitStrength, "UCI_LimitStrength", "false", "check", ""},
     {OptionUciElo, "UCI_Elo", "1350", "spin", "min 1350 max 2100"},
+    {OptionEngineMode, "Engine Mode", "Classic", "combo", "var Classic var Modern"},
 };
 
 // Each row sits at the index its identifier names.

@@ -62,6 +62,8 @@ struct search_state_t {
   double cpu_load = 0.0;           // process CPU time / wall time, 0 to 1
 };
 
+struct modern_state_t;  // search/modern.h: the modern search's own tables and stack
+
 struct search_context_t : search_state_t {
   // What this search was asked.
   search_shared_t *shared = nullptr;
@@ -79,6 +81,9 @@ struct search_context_t : search_state_t {
 
   my_timer_t timer;              // started at the search start
   search_published_t published;  // count as of this thread's last poll
+
+  // The modern search's histories and stack, owned by the context (Engine Mode "Modern").
+  modern_state_t *modern = nullptr;
 };
 
 // A running search is abandoned by throwing search_abort_t from the poll; the driver catches
