@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "position/board.h"
-#include "search/search.h"
+#include "search/types.h"
 
 constexpr int ModernHistoryMax = 16384;
 constexpr int ModernPieceTo = 12 * 64;  // twelve-index of the mover x destination square
