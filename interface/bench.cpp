@@ -69,23 +69,24 @@ static const char *const BenchPositions[] = {
 };
 static constexpr int BenchCount = int(sizeof(BenchPositions) / sizeof(BenchPositions[0]));
 
-// One search at fixed depth from an empty table. The book is never asked and the search's own
-// report goes nowhere, so the node count depends only on the search.
+// One search at fixed depth from an empty table and forgotten histories. The book is never asked
+// and the search's own report goes nowhere, so the node count depends only on the search.
 static void bench_search(const char fen[], int depth, int threads,
                          const search_settings_t &settings, search_result_t *result) {
   board_t board;
   board_from_fen(&board, fen);
-  trans_clear(engine_table());
+  engine_new_game();
   search_limits_t limits{};
   limits.has_depth_cap = true;
   limits.depth_cap = depth;
   engine_search(&board, limits, settings, threads, nullptr, result);
 }
 
-bench_result_t bench_run(int depth, int threads) {
+bench_result_t bench_run(int depth, int threads, bool modern) {
   depth = std::clamp(depth, 1, SearchDepthMax);
   threads = std::clamp(threads, 1, BenchThreadsMax);
-  const search_settings_t settings = settings_search();
+  search_settings_t settings = settings_search();
+  settings.modern = modern;
   bench_result_t total{0, 0.0};
   const double start = now_real();
   for (int i = 0; i < BenchCount; i++) {
@@ -103,15 +104,27 @@ bench_result_t bench_run(int depth, int threads) {
   return total;
 }
 
+bool bench_mode_modern(const char *word) {
+  if (word != nullptr) {
+    while (*word == ' ') word++;
+    if (my_string_equal(word, "modern")) return true;
+    if (my_string_equal(word, "classic")) return false;
+  }
+  return settings_modern();
+}
+
 void bench_command(const char line[]) {
   int depth = BenchDepthDefault;
   int threads = 1;
+  const char *mode = nullptr;
   if (std::strncmp(line, "bench ", 6) == 0) {
     char *end = nullptr;
     depth = int(std::strtol(line + 6, &end, 10));
-    threads = int(std::strtol(end, nullptr, 10));
+    char *after = nullptr;
+    threads = int(std::strtol(end, &after, 10));
+    mode = after;
   }
   if (depth <= 0) depth = BenchDepthDefault;
   if (threads <= 0) threads = 1;
-  bench_run(depth, threads);
+  bench_run(depth, threads, bench_mode_modern(mode));
 }

@@ -13,6 +13,9 @@ namespace {
 constexpr int SignatureDepth = 5;
 constexpr long long SignatureNodes = 412060;
 constexpr int BenchPositionCount = 42;
+// The same for Engine Mode "Modern" ("bench 13 1 modern").
+constexpr int ModernSignatureDepth = 13;
+constexpr long long ModernSignatureNodes = 2641193;
 
 std::vector<std::string> run_command_line(const std::string &arguments) {
   std::vector<std::string> lines;
@@ -62,6 +65,28 @@ TEST(Bench, UciBenchCommandGivesTheSameTotalAndKeepsThePosition) {
   const std::optional<std::string> fen = engine.wait_for("Fen: ");
   ASSERT_TRUE(fen.has_value());
   EXPECT_EQ(*fen, "Fen: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+TEST(Bench, ModernModeBenchPrintsItsOwnSignatureTotal) {
+  const std::vector<std::string> lines =
+      run_command_line("bench " + std::to_string(ModernSignatureDepth) + " 1 modern");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(total_nodes(lines.back()), ModernSignatureNodes) << lines.back();
+}
+
+TEST(Bench, UciBenchTakesTheModeWordAndClassicKeepsItsSignature) {
+  EngineProcess engine;
+  engine.send("setoption name Engine Mode value Modern");
+  engine.send("bench " + std::to_string(SignatureDepth) + " 1 classic");
+  engine.send("bench " + std::to_string(ModernSignatureDepth) + " 1");
+  std::vector<long long> totals;
+  for (std::optional<std::string> line; totals.size() < 2 && (line = engine.read_line(60.0));) {
+    const long long nodes = total_nodes(*line);
+    if (nodes >= 0) totals.push_back(nodes);
+  }
+  EXPECT_EQ(totals, (std::vector<long long>{SignatureNodes, ModernSignatureNodes}));
   engine.send("quit");
   EXPECT_EQ(engine.wait_exit(), 0);
 }

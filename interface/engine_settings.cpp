@@ -12,6 +12,8 @@ static prune_mode_t prune_mode(option_id_t id) {
   return prune_mode_t::selective;
 }
 
+bool settings_modern() { return my_string_equal(option_text(OptionEngineMode), "Modern"); }
+
 // Every number is held to its option row's held range (interface/option.cpp): the contempt
 // keeps draws below mate scores, a reduction never deepens a child, and the quiescence checks
 // stay within their advertised plies: beyond five, quiet checks could keep the first iteration
@@ -38,6 +40,7 @@ search_settings_t settings_search() {
   s.tb_probe_depth = option_spin(OptionSyzygyProbeDepth);
   s.tb_probe_limit = option_spin(OptionSyzygyProbeLimit);
   s.tb_50_move_rule = option_bool(OptionSyzygy50MoveRule);
+  s.modern = settings_modern();
   return s;
 }
 

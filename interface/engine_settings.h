@@ -8,3 +8,5 @@
 
 search_settings_t settings_search();
 eval_settings_t settings_eval();
+// Engine Mode is "Modern" (any case); anything else is the classic engine.
+bool settings_modern();

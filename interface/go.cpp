@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "interface/engine_settings.h"
+#include "interface/go_modern.h"
 #include "interface/option.h"
 #include "movegen/move_legal.h"
 #include "position/board.h"
@@ -188,8 +190,11 @@ static void set_time_limit(const go_params_t &params, int side, search_limits_t 
     limits->hard_time_budget = movetime;
   } else if (time >= 0.0) {
     const double overhead = option_spin(OptionMoveOverhead) / 1000.0;
+    // Engine Mode "Modern" has a budget of its own.
     const go_budget_t budget =
-        go_clock_budget(time, inc, params.movestogo, option_bool(OptionPonder), overhead);
+        settings_modern()
+            ? go_modern_budget(time, inc, params.movestogo, option_bool(OptionPonder), overhead)
+            : go_clock_budget(time, inc, params.movestogo, option_bool(OptionPonder), overhead);
     limits->has_time_budget = true;
     limits->soft_time_budget = budget.soft;
     limits->hard_time_budget = budget.hard;

@@ -21,12 +21,14 @@ int main(int argc, char *argv[]) {
   startup_tables_init();
   engine_init();
 
-  // "salvex bench [depth] [threads]" runs the bench and exits, as test frameworks run engines.
+  // "salvex bench [depth] [threads] [classic|modern]" runs the bench and exits, as test
+  // frameworks run engines.
   if (argc >= 2 && std::strcmp(argv[1], "bench") == 0) {
     engine_ensure_initialised();
     const int depth = argc >= 3 ? std::atoi(argv[2]) : BenchDepthDefault;
     const int threads = argc >= 4 ? std::atoi(argv[3]) : 1;
-    bench_run(depth > 0 ? depth : BenchDepthDefault, threads > 0 ? threads : 1);
+    const bool modern = bench_mode_modern(argc >= 5 ? argv[4] : nullptr);
+    bench_run(depth > 0 ? depth : BenchDepthDefault, threads > 0 ? threads : 1, modern);
     std::exit(0);
   }
 

@@ -115,6 +115,7 @@ constexpr option_row_t OptionTable[OptionCount] = {
     spin(OptionSyzygyProbeLimit, "SyzygyProbeLimit", "7", 0, 7),
     check(OptionUciLimitStrength, "UCI_LimitStrength", "false"),
     spin(OptionUciElo, "UCI_Elo", "1350", 1350, 2100),
+    combo(OptionEngineMode, "Engine Mode", "Classic", "var Classic var Modern"),
 };
 
 // Each row sits at the index its identifier names.

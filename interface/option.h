@@ -66,6 +66,7 @@ enum option_id_t : int {
   OptionSyzygyProbeLimit,
   OptionUciLimitStrength,
   OptionUciElo,
+  OptionEngineMode,
   OptionCount
 };
 

@@ -74,6 +74,8 @@ void strength_apply(const strength_t &strength, search_limits_t *limits,
   limits->has_node_limit = true;
   limits->node_limit_spares_first = true;
   settings->multipv = std::max(settings->multipv, strength.lines);  // both within 1 .. MultiPVMax
+  // The strength levels are measured with the classic search.
+  settings->modern = false;
 }
 
 double strength_think_time(const search_limits_t &limits) {

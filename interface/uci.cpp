@@ -169,6 +169,8 @@ static void command_setoption(char line[]) {
   }
   // The endgame tables are loaded at once, so the GUI hears at once whether they can be used.
   if (id == OptionSyzygyPath) engine_load_tablebases();
+  // The two engine modes read different table formats: a switch empties the table.
+  if (id == OptionEngineMode && engine_initialised()) trans_clear(engine_table());
 }
 
 static void command_uci(char[]) {

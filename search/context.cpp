@@ -4,20 +4,27 @@
 #include "search/context.h"
 #include "search/counters.h"
 #include "search/limits.h"
+#include "search/modern.h"
 #include "search/search.h"
 #include "search/search_tb.h"
 #include "tablebase/tablebase.h"
 
 search_context_t *search_context_new() {
   // Value-initialised: the evaluation caches start empty.
-  return new search_context_t();
+  search_context_t *ctx = new search_context_t();
+  ctx->modern = modern_state_new();
+  return ctx;
 }
 
-void search_context_delete(search_context_t *ctx) { delete ctx; }
+void search_context_delete(search_context_t *ctx) {
+  modern_state_delete(ctx->modern);
+  delete ctx;
+}
 
 void search_context_forget(search_context_t *ctx) {
   eval_context_clear(&ctx->eval, ctx->eval.draw_value);
   sort_clear(&ctx->sort);
+  modern_state_clear(ctx->modern);
 }
 
 void search_clear(search_context_t *ctx) {

@@ -71,6 +71,8 @@ struct search_state_t {
   double cpu_load = 0.0;           // process CPU time / wall time, 0 to 1
 };
 
+struct modern_state_t;  // search/modern.h: the modern search's own tables and stack
+
 struct search_context_t : search_state_t {
   // What this search was asked.
   search_shared_t *shared = nullptr;
@@ -92,6 +94,9 @@ struct search_context_t : search_state_t {
   // the result while the helpers may still be stopping.
   std::mutex completed_mutex;
   search_best_t completed_published{};
+
+  // The modern search's histories and stack, owned by the context (Engine Mode "Modern").
+  modern_state_t *modern = nullptr;
 };
 
 // A running search is abandoned by throwing search_abort_t from the poll; the driver catches

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "search/counters.h"
+#include "search/modern.h"
 #include "search/report.h"
 
 static constexpr int EasyMoveMargin = 150;         // first-iteration lead of an easy move
@@ -24,6 +25,8 @@ static bool time_limit_reached(const search_context_t *ctx) {
   const search_root_t &root = ctx->root;
   const double elapsed = ctx->elapsed;
   if (elapsed >= limits.hard_time_budget) return true;
+  // Engine Mode "Modern": its own soft limit, scaled by the stability of the iterations.
+  if (ctx->settings.modern) return modern_poll_time_up(ctx);
   // The soft limit only ends an iteration that is still on its first move and stable.
   return elapsed >= limits.soft_time_budget && !root.fail_low_now && !root.fail_low_before &&
          root.current_index == 0;
@@ -182,7 +185,10 @@ bool search_iteration_ends(search_context_t *ctx, int depth) {
       search_counters_total(ctx).nodes >= limits.node_limit) {
     root.stop_pending = true;
   }
-  if (limits.has_time_budget) {
+  if (limits.has_time_budget && ctx->settings.modern) {
+    // Engine Mode "Modern": its own rule for another iteration.
+    if (last_line && modern_iteration_time_up(ctx, depth)) root.stop_pending = true;
+  } else if (limits.has_time_budget) {
     const double elapsed = ctx->elapsed;
     // Another iteration would not fit, or the move is obvious.
     if (elapsed * 2.0 >= limits.soft_time_budget && !root.fail_low_before) {

@@ -1,5 +1,6 @@
 // The iterative-deepening driver: one thread's iterations over the lines of the root, each a
-// root search of the alpha-beta search (search/search_full.h), until a limit or a stop ends it.
+// root search of the alpha-beta search (search/search_full.h), or with Engine Mode "Modern" of
+// the modern search (search/modern.h), until a limit or a stop ends it.
 #include "search/search.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include "position/move.h"
 #include "search/context.h"
 #include "search/limits.h"
+#include "search/modern.h"
 #include "search/report.h"
 #include "search/root.h"
 #include "search/search_full.h"
@@ -19,10 +21,17 @@ static constexpr int ForcedMoveDepth = 4;  // a single legal move is still searc
 static void root_order(search_context_t *ctx) {
   board_copy(&ctx->board, &ctx->root_board);
   sort_clear(&ctx->sort);
+  // Engine Mode "Modern": its own root order and histories.
+  if (ctx->settings.modern) {
+    modern_prepare(ctx, &ctx->root.root_list, &ctx->board);
+    return;
+  }
   search_full_init(ctx, &ctx->root.root_list, &ctx->board);
 }
 
 static int root_search(search_context_t *ctx, int depth) {
+  // Engine Mode "Modern": its root search with aspiration windows.
+  if (ctx->settings.modern) return modern_root(ctx, &ctx->root.root_list, &ctx->board, depth);
   return search_full_root(ctx, &ctx->root.root_list, &ctx->board, depth, depth == 1 ? 1 : 0);
 }
 

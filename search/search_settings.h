@@ -32,4 +32,6 @@ struct search_settings_t {
   int tb_probe_depth;    // probes at nodes of at least this depth, 1 to 100
   int tb_probe_limit;    // probes of positions of at most this many men, 0 to 7
   bool tb_50_move_rule;  // a win or loss that the fifty-move rule turns into a draw is a draw
+  // Engine Mode "Modern": the search of search/modern.cpp in place of the classic one.
+  bool modern;
 };
