@@ -82,11 +82,12 @@ static void bench_search(const char fen[], int depth, int threads,
   engine_search(&board, limits, settings, threads, nullptr, result);
 }
 
-bench_result_t bench_run(int depth, int threads, bool modern) {
+bench_result_t bench_run(int depth, int threads, bool modern, bool hce) {
   depth = std::clamp(depth, 1, SearchDepthMax);
   threads = std::clamp(threads, 1, BenchThreadsMax);
   search_settings_t settings = settings_search();
   settings.modern = modern;
+  if (hce) settings.nnue = false;
   bench_result_t total{0, 0.0};
   const double start = now_real();
   for (int i = 0; i < BenchCount; i++) {
@@ -104,10 +105,19 @@ bench_result_t bench_run(int depth, int threads, bool modern) {
   return total;
 }
 
+static const char *skip_blanks(const char *word) {
+  while (word != nullptr && *word == ' ') word++;
+  return word;
+}
+
+bool bench_mode_hce(const char *word) {
+  return word != nullptr && my_string_equal(skip_blanks(word), "modern-hce");
+}
+
 bool bench_mode_modern(const char *word) {
   if (word != nullptr) {
-    while (*word == ' ') word++;
-    if (my_string_equal(word, "modern")) return true;
+    word = skip_blanks(word);
+    if (my_string_equal(word, "modern") || my_string_equal(word, "modern-hce")) return true;
     if (my_string_equal(word, "classic")) return false;
   }
   return settings_modern();
@@ -126,5 +136,5 @@ void bench_command(const char line[]) {
   }
   if (depth <= 0) depth = BenchDepthDefault;
   if (threads <= 0) threads = 1;
-  bench_run(depth, threads, bench_mode_modern(mode));
+  bench_run(depth, threads, bench_mode_modern(mode), bench_mode_hce(mode));
 }

@@ -19,6 +19,7 @@
 #include "interface/startup.h"
 #include "interface/strength.h"
 #include "movegen/perft.h"
+#include "nnue/network.h"
 #include "position/castle.h"
 #include "position/fen.h"
 #include "position/move.h"
@@ -49,6 +50,9 @@ struct engine_t {
   bool book_synced = false;
   bool book_on = false;
   std::string book_file;
+  // The network, and the EvalFile it was loaded for: a change loads it at the next isready or go.
+  bool network_synced = false;
+  std::string network_file;
 
   // The protocol state, shared by the command loop and the search thread.
   std::mutex mutex;
@@ -174,6 +178,7 @@ void engine_ensure_initialised() {
   engine_sync_book();
   allocate_first_table();
   startup_eval_init();
+  engine_sync_network();
 }
 
 bool engine_initialised() { return Engine->init_done; }
@@ -197,6 +202,44 @@ void engine_sync_book() {
   }
 }
 
+// "<built-in>" (or an empty text) names the network embedded at build time.
+static bool network_is_built_in(const std::string &file) {
+  return file.empty() || my_string_equal(file.c_str(), "<built-in>") ||
+         my_string_equal(file.c_str(), "<empty>");
+}
+
+void engine_sync_network() {
+  const std::string file = option_text(OptionEvalFile);
+  if (Engine->network_synced && file == Engine->network_file) return;
+  // Remembered also when the file cannot be used: the message comes once per change.
+  const bool first = !Engine->network_synced;
+  Engine->network_synced = true;
+  Engine->network_file = file;
+  // The helpers of the last search may still be stopping: they read the network.
+  threads_wait(Engine->threads);
+  std::string error;
+  if (network_is_built_in(file)) {
+    if (!nnue_default_available()) {
+      if (!first && nnue_shared_network().hidden > 0)
+        send("info string no network is built in; the current network stays");
+      return;
+    }
+    if (!nnue_load_default(&error)) {
+      send("info string the built-in network cannot be used (%s)", error.c_str());
+      return;
+    }
+  } else if (!nnue_load_file(file.c_str(), &error)) {
+    send("info string EvalFile \"%s\" cannot be used (%s); the current network stays", file.c_str(),
+         error.c_str());
+    return;
+  } else {
+    send("info string EvalFile \"%s\" loaded: %d hidden", file.c_str(),
+         nnue_shared_network().hidden);
+  }
+  // The table's static evaluations came from the network it replaces.
+  if (!first) trans_clear(&Engine->table);
+}
+
 bool engine_busy() {
   std::unique_lock<std::mutex> lock(Engine->mutex);
   Engine->finished.wait(lock, [] { return !Engine->finishing; });
@@ -207,6 +250,7 @@ void engine_go(const char *line) {
   // The previous search may still be finishing its report after its best move went out.
   threads_wait(Engine->threads);
   engine_sync_book();
+  engine_sync_network();
   go_params_t params;
   go_read_params(line, &params);
   search_limits_t limits = go_limits(params, &Engine->game_board);
@@ -217,6 +261,8 @@ void engine_go(const char *line) {
   Engine->chess960 = option_bool(OptionUciChess960);
   Engine->info.set_root(&Engine->game_board, Engine->chess960);
   Engine->strength_info.set_root(&Engine->game_board, Engine->chess960);
+  Engine->info.set_show_wdl(option_bool(OptionUciShowWdl));
+  Engine->strength_info.set_show_wdl(option_bool(OptionUciShowWdl));
 
   // Analysis and a restricted root are searched, never answered from the book, and the book
   // knows no position whose castling only Chess960 allows.

@@ -22,6 +22,12 @@ bool engine_initialised();
 // (idle only; isready and go call it): one info line when the file cannot be opened.
 void engine_sync_book();
 
+// Loads the network EvalFile names when it changed since it was last loaded (idle only; isready
+// and go call it): "<built-in>" is the network embedded at build time, another text a file,
+// checked before use. A file that cannot be used leaves the current network and says why in one
+// info line. A new network empties the transposition table.
+void engine_sync_network();
+
 // A search runs, or its best move waits for stop or ponderhit.
 bool engine_busy();
 

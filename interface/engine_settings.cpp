@@ -41,6 +41,7 @@ search_settings_t settings_search() {
   s.tb_probe_limit = option_spin(OptionSyzygyProbeLimit);
   s.tb_50_move_rule = option_bool(OptionSyzygy50MoveRule);
   s.modern = settings_modern();
+  s.nnue = option_bool(OptionUseNnue);
   return s;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "interface/output.h"
+#include "interface/wdl.h"
 #include "position/move.h"
 #include "position/pv.h"
 #include "tablebase/tablebase.h"
@@ -12,6 +13,14 @@
 static std::string tb_hits_text(int64_t hits) {
   if (tablebase_largest() == 0) return "";
   return " tbhits " + std::to_string(hits);
+}
+
+// " wdl W D L" for a line's score, from the root position's material.
+static std::string wdl_text(const search_report_t &r, const board_t *root) {
+  const wdl_t w =
+      r.mate_moves != 0 ? wdl_from_mate(r.mate_moves) : wdl_from_score(r.value, wdl_material(root));
+  return " wdl " + std::to_string(w.win) + " " + std::to_string(w.draw) + " " +
+         std::to_string(w.loss);
 }
 
 static const char *bound_text(int bound) {
@@ -35,10 +44,11 @@ void info_listener_t::on_lines(const search_report_t rows[], int count, int boun
     const bool mate = r.mate_moves != 0;
     char pv_text[PvStringSize];
     if (!pv_to_uci(r.pv, root_, chess960_, pv_text, sizeof pv_text)) pv_text[0] = '\0';
-    send("info multipv %d depth %d seldepth %d score %s %d%s time %.0f nodes %lld%s pv %s", i + 1,
+    const std::string wdl = show_wdl_ && root_ != nullptr ? wdl_text(r, root_) : "";
+    send("info multipv %d depth %d seldepth %d score %s %d%s%s time %.0f nodes %lld%s pv %s", i + 1,
          r.depth, r.max_height, mate ? "mate" : "cp", mate ? r.mate_moves : r.value,
-         bound_text(bound), r.time_ms, (long long)r.nodes, tb_hits_text(r.tb_hits).c_str(),
-         pv_text);
+         bound_text(bound), wdl.c_str(), r.time_ms, (long long)r.nodes,
+         tb_hits_text(r.tb_hits).c_str(), pv_text);
   }
 }
 

@@ -13,6 +13,8 @@ class info_listener_t : public search_listener_t {
     root_ = root;
     chess960_ = chess960;
   }
+  // UCI_ShowWDL: " wdl W D L" after the score of every line.
+  void set_show_wdl(bool show) { show_wdl_ = show; }
   void on_iteration_start(int depth) override;
   void on_lines(const search_report_t rows[], int count, int bound) override;
   void on_iteration_end(int depth, int max_height, const search_progress_t &progress) override;
@@ -22,6 +24,7 @@ class info_listener_t : public search_listener_t {
  private:
   const board_t *root_ = nullptr;
   bool chess960_ = false;
+  bool show_wdl_ = false;
 };
 
 // The final info lines (time, nodes, speed, load, then the table's fill) and the bestmove line

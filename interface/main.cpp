@@ -27,8 +27,9 @@ int main(int argc, char *argv[]) {
     engine_ensure_initialised();
     const int depth = argc >= 3 ? std::atoi(argv[2]) : BenchDepthDefault;
     const int threads = argc >= 4 ? std::atoi(argv[3]) : 1;
-    const bool modern = bench_mode_modern(argc >= 5 ? argv[4] : nullptr);
-    bench_run(depth > 0 ? depth : BenchDepthDefault, threads > 0 ? threads : 1, modern);
+    const char *mode = argc >= 5 ? argv[4] : nullptr;
+    bench_run(depth > 0 ? depth : BenchDepthDefault, threads > 0 ? threads : 1,
+              bench_mode_modern(mode), bench_mode_hce(mode));
     std::exit(0);
   }
 

@@ -116,6 +116,9 @@ constexpr option_row_t OptionTable[OptionCount] = {
     check(OptionUciLimitStrength, "UCI_LimitStrength", "false"),
     spin(OptionUciElo, "UCI_Elo", "1350", 1350, 2100),
     combo(OptionEngineMode, "Engine Mode", "Classic", "var Classic var Modern"),
+    check(OptionUseNnue, "Use NNUE", "true"),
+    text(OptionEvalFile, "EvalFile", "<built-in>"),
+    check(OptionUciShowWdl, "UCI_ShowWDL", "false"),
 };
 
 // Each row sits at the index its identifier names.

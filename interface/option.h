@@ -67,6 +67,9 @@ enum option_id_t : int {
   OptionUciLimitStrength,
   OptionUciElo,
   OptionEngineMode,
+  OptionUseNnue,
+  OptionEvalFile,
+  OptionUciShowWdl,
   OptionCount
 };
 

@@ -15,6 +15,8 @@
 #include "movegen/move_do.h"
 #include "movegen/move_legal.h"
 #include "movegen/perft.h"
+#include "nnue/evaluate.h"
+#include "nnue/network.h"
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/move.h"
@@ -55,6 +57,7 @@ static void command_isready(char[]) {
   if (!protocol_is_busy()) {
     engine_ensure_initialised();
     engine_sync_book();  // a book chosen after the first isready
+    engine_sync_network();
   }
   send("readyok");
 }
@@ -169,8 +172,10 @@ static void command_setoption(char line[]) {
   }
   // The endgame tables are loaded at once, so the GUI hears at once whether they can be used.
   if (id == OptionSyzygyPath) engine_load_tablebases();
-  // The two engine modes read different table formats: a switch empties the table.
-  if (id == OptionEngineMode && engine_initialised()) trans_clear(engine_table());
+  // The two engine modes read different table formats: a switch empties the table. So does a
+  // switch of the evaluation, whose scores the table keeps.
+  if ((id == OptionEngineMode || id == OptionUseNnue) && engine_initialised())
+    trans_clear(engine_table());
 }
 
 static void command_uci(char[]) {
@@ -211,6 +216,17 @@ static void command_eval(char[]) {
   ec->draw_value = settings_search().contempt;
   eval_report(ec, game_board(), [](const char *line) { send("%s", line); });
   delete ec;
+  // The network's score beside the hand-written one (what Engine Mode Modern evaluates with).
+  engine_sync_network();
+  const nnue_network_t &network = nnue_shared_network();
+  if (network.hidden == 0) {
+    send("NNUE: no network is loaded");
+    return;
+  }
+  const board_t *board = game_board();
+  const int score = nnue_evaluate_board(network, board);
+  send("NNUE evaluation: %d (side to move), %d (White's view); network %08X, %d hidden", score,
+       board->side_to_move == WhiteSide ? score : -score, network.checksum, network.hidden);
 }
 
 // The bench: fixed positions searched to a fixed depth, with the node total as signature.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "eval/material.h"
 #include "movegen/move_check.h"
 #include "movegen/move_do.h"
 #include "movegen/move_legal.h"
@@ -22,6 +23,7 @@
 #include "search/modern_history.h"
 #include "search/modern_pick.h"
 #include "search/modern_tt.h"
+#include "search/nnue_stack.h"
 #include "search/report.h"
 #include "search/search_tb.h"
 #include "tablebase/tablebase.h"
@@ -118,6 +120,10 @@ struct modern_state_t {
   modern_history_t history;
   modern_node_t nodes[SearchHeightMax + StackOffset + 2];
   int nmp_min_height;  // no null move below this height (during a verification)
+  // The learned evaluation: on for this search when the settings ask for it and a network is
+  // loaded; its accumulators, one per height.
+  bool use_nnue;
+  nnue_stack_t nnue;
   // Time rule state of the main thread.
   double best_move_changes;
   int last_best_move;
@@ -171,8 +177,31 @@ static modern_node_t *node_at(search_context_t *ctx, int height) {
 static int mated_in(int height) { return height - ValueLimit; }
 static int mate_in(int height) { return ValueLimit - height; }
 
-static int static_eval(search_context_t *ctx, const board_t *board) {
-  return eval(&ctx->eval, board, -ValueLimit, false, false);
+// The network's scores stay well inside the evaluation band, so that the margins the search adds
+// never reach the table and mate scores.
+static constexpr int NnueEvalBound = 20000;
+
+// The static evaluation of the position at height: the network's, or the hand-written one. Like
+// the hand-written evaluation, the network gives the draw score where neither side has the
+// material to win.
+static int static_eval(search_context_t *ctx, const board_t *board, int height) {
+  modern_state_t *m = ctx->modern;
+  if (!m->use_nnue) return eval(&ctx->eval, board, -ValueLimit, false, false);
+  material_info_t mat;
+  material_get_info(&ctx->eval.material, &mat, board);
+  if (mat.draw_scale[WhiteSide] == 0 && mat.draw_scale[BlackSide] == 0) {
+    return search_draw_value(ctx);
+  }
+  const int v = nnue_stack_evaluate(&m->nnue, height, board->side_to_move);
+  return std::clamp(v, -NnueEvalBound, NnueEvalBound);
+}
+
+// Beside every move_do and move_do_null: the child's accumulator records the move's changes.
+static void nnue_push(search_context_t *ctx, const board_t *board, int move, int height) {
+  if (ctx->modern->use_nnue) nnue_stack_push(&ctx->modern->nnue, board, move, height);
+}
+static void nnue_push_null(search_context_t *ctx, int height) {
+  if (ctx->modern->use_nnue) nnue_stack_push_null(&ctx->modern->nnue, height);
 }
 
 static void store(search_context_t *ctx, const board_t *board, int move, int value, int ev,
@@ -262,7 +291,8 @@ static int quiescence(search_context_t *ctx, board_t *board, int alpha, int beta
   attack_t attack;
   attack_set(&attack, board);
   const bool in_check = attack.checker_count != 0;
-  if (height >= HeightLimit) return in_check ? search_draw_value(ctx) : static_eval(ctx, board);
+  if (height >= HeightLimit)
+    return in_check ? search_draw_value(ctx) : static_eval(ctx, board, height);
 
   // Transposition table: cut-offs outside the principal variation.
   modern_tt_hit_t hit{};
@@ -279,7 +309,7 @@ static int quiescence(search_context_t *ctx, board_t *board, int alpha, int beta
   int ev = NoEval;
   int futility_base = -ValueLimit;
   if (!in_check) {
-    ev = tt_hit && hit.eval != NoEval ? hit.eval : static_eval(ctx, board);
+    ev = tt_hit && hit.eval != NoEval ? hit.eval : static_eval(ctx, board, height);
     best = ev;
     if (tt_value != NoEval &&
         (hit.bound & (tt_value > ev ? ModernBoundLower : ModernBoundUpper)) != 0) {
@@ -319,6 +349,7 @@ static int quiescence(search_context_t *ctx, board_t *board, int alpha, int beta
     }
     node_at(ctx, height)->move = move;
     node_at(ctx, height)->piece_to = modern_history_piece_to(move, board);
+    nnue_push(ctx, board, move, height);
     move_do(board, move, &undo);
     const int v = -quiescence<Pv>(ctx, board, -beta, -alpha, height + 1, child_pv);
     move_undo(board, move, &undo);
@@ -361,7 +392,8 @@ static int search(search_context_t *ctx, board_t *board, int alpha, int beta, in
   attack_t attack;
   attack_set(&attack, board);
   const bool in_check = attack.checker_count != 0;
-  if (height >= HeightLimit) return in_check ? search_draw_value(ctx) : static_eval(ctx, board);
+  if (height >= HeightLimit)
+    return in_check ? search_draw_value(ctx) : static_eval(ctx, board, height);
 
   // Mate distance pruning.
   alpha = std::max(mated_in(height), alpha);
@@ -409,7 +441,7 @@ static int search(search_context_t *ctx, board_t *board, int alpha, int beta, in
   } else if (excluded != NoMove) {
     ev = ss->static_eval;
   } else {
-    ss->static_eval = tt_hit && hit.eval != NoEval ? hit.eval : static_eval(ctx, board);
+    ss->static_eval = tt_hit && hit.eval != NoEval ? hit.eval : static_eval(ctx, board, height);
     ev = ss->static_eval;
     if (tt_value != NoEval &&
         (hit.bound & (tt_value > ev ? ModernBoundLower : ModernBoundUpper)) != 0) {
@@ -443,6 +475,7 @@ static int search(search_context_t *ctx, board_t *board, int alpha, int beta, in
                     std::min((ev - beta) / NullEvalDivisor, NullEvalMax);
       ss->move = NullMove;
       ss->piece_to = -1;
+      nnue_push_null(ctx, height);
       move_do_null(board, &undo);
       const int v =
           -search<false>(ctx, board, -beta, -beta + 1, depth - r, height + 1, child_pv, !cut_node);
@@ -541,6 +574,7 @@ static int search(search_context_t *ctx, board_t *board, int alpha, int beta, in
 
     ss->move = move;
     ss->piece_to = pt;
+    nnue_push(ctx, board, move, height);
     move_do(board, move, &undo);
     int v;
     if (depth >= 2 && move_count > 1 + Pv && (!capture || !tt_pv || cut_node)) {
@@ -651,7 +685,7 @@ static int root_search(search_context_t *ctx, list_t *list, board_t *board, int 
   (ss + 1)->double_extensions = 0;
   ctx->modern->nmp_min_height = 0;
   const bool in_check = board_is_check(board);
-  ss->static_eval = in_check ? NoEval : static_eval(ctx, board);
+  ss->static_eval = in_check ? NoEval : static_eval(ctx, board, 0);
 
   uint16_t child_pv[PvSize];
   undo_t undo;
@@ -671,6 +705,7 @@ static int root_search(search_context_t *ctx, list_t *list, board_t *board, int 
     const int new_depth = depth - 1 + (gives_check ? 1 : 0);
     ss->move = move;
     ss->piece_to = modern_history_piece_to(move, board);
+    nnue_push(ctx, board, move, 0);
     move_do(board, move, &undo);
     int v;
     if (searched == 0) {
@@ -742,6 +777,10 @@ void modern_prepare(search_context_t *ctx, list_t *list, board_t *board) {
   std::memset(m->history.killers, 0, sizeof(m->history.killers));
   for (modern_node_t &n : m->nodes) n = modern_node_t{NoEval, NoMove, -1, NoMove, 0, 0};
   m->nmp_min_height = 0;
+  // The network at the root of this thread's search, refreshed from the board.
+  const nnue_network_t &network = nnue_shared_network();
+  m->use_nnue = ctx->settings.nnue && network.hidden > 0;
+  if (m->use_nnue) nnue_stack_root(&m->nnue, network, board);
   m->best_move_changes = 0.0;
   m->last_best_move = NoMove;
   m->stable_iterations = 0;

@@ -34,4 +34,7 @@ struct search_settings_t {
   bool tb_50_move_rule;  // a win or loss that the fifty-move rule turns into a draw is a draw
   // Engine Mode "Modern": the search of search/modern.cpp in place of the classic one.
   bool modern;
+  // With modern: the static evaluation is the learned one when a network is loaded (else, and
+  // in the classic search, the hand-written one).
+  bool nnue;
 };

@@ -77,6 +77,9 @@ static const Lines DefaultUciAnswer = {
     "option name UCI_LimitStrength type check default false",
     "option name UCI_Elo type spin default 1350 min 1350 max 2100",
     "option name Engine Mode type combo default Classic var Classic var Modern",
+    "option name Use NNUE type check default true",
+    "option name EvalFile type string default <built-in>",
+    "option name UCI_ShowWDL type check default false",
     "uciok",
 };
 
