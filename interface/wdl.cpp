@@ -5,10 +5,12 @@
 
 #include "position/piece.h"
 
-// Fitted by trainer/fit_wdl.py --by material on generation 1 (see README): a(x) and b(x),
-// highest power first.
-static constexpr double WdlA[4] = {0.0, 0.0, 0.0, 150.0};
-static constexpr double WdlB[4] = {0.0, 0.0, 0.0, 100.0};
+// Fitted on generation 1 (games of the classic engine at 5000 nodes a move):
+//   /usr/bin/python3 trainer/fit_wdl.py --data /work/data/gen1 --by material --limit 3000000 --seed
+//   1
+// 2400058 positions fitted, held-out log loss 0.63537. a(x) and b(x), highest power first.
+static constexpr double WdlA[4] = {-218.966305, 671.971433, -694.821254, 311.357455};
+static constexpr double WdlB[4] = {7.099284, -0.385466, 67.485759, 64.197207};
 static constexpr int WdlMaterialLow = 17;
 static constexpr int WdlMaterialHigh = 78;
 static constexpr double WdlMaterialNorm = 58.0;
