@@ -122,6 +122,7 @@ std::string config_text(const datagen_run_options_t &o) {
        << "\ndraw " << c.draw_score << " x" << c.draw_plies << " from ply " << c.draw_min_ply
        << "\nmax-plies " << c.max_plies << "\ntablebases "
        << (c.tablebases ? std::to_string(tablebase_largest()) + "-men" : "none") << "\n";
+  if (!o.engine.empty()) text << "engine " << o.engine << "\n";
   return text.str();
 }
 

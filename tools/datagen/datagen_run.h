@@ -29,7 +29,10 @@ struct datagen_run_options_t {
   double progress_seconds = 10;  // between two progress lines
   std::string openings_path;     // FEN/EPD lines; empty: random plies from the start position
   std::string syzygy_path;       // empty: no tables
-  datagen_config_t game;         // openings and tablebases are set from the paths
+  // The engine the games are searched with, as config.txt names it: empty for the default
+  // (Engine Mode Classic), which adds no line, so folders of earlier runs still fit.
+  std::string engine;
+  datagen_config_t game;  // openings and tablebases are set from the paths
 };
 
 // Runs until a target is met or *stop is set (a game under way is then dropped), printing

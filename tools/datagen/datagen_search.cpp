@@ -1,8 +1,11 @@
 #include "tools/datagen/datagen_search.h"
 
+#include <cstdio>
+
 #include "interface/engine_settings.h"
 #include "interface/option.h"
 #include "interface/startup.h"
+#include "nnue/network.h"
 #include "search/search.h"
 #include "search/search_settings.h"
 #include "search/trans.h"
@@ -18,6 +21,25 @@ void datagen_engine_init() {
   option_init();
   startup_tables_init();
   startup_eval_init();
+}
+
+bool datagen_engine_use_modern(const std::string &eval_file, std::string *engine,
+                               std::string *error) {
+  option_set("Engine Mode", "Modern");
+  if (!eval_file.empty()) {
+    if (!nnue_load_file(eval_file.c_str(), error)) return false;
+  } else if (nnue_default_available() && !nnue_load_default(error)) {
+    return false;
+  }
+  const nnue_network_t &network = nnue_shared_network();
+  char text[64];
+  if (network.hidden > 0 && option_bool(OptionUseNnue)) {
+    std::snprintf(text, sizeof text, "modern network %08X", network.checksum);
+  } else {
+    std::snprintf(text, sizeof text, "modern hce");
+  }
+  *engine = text;
+  return true;
 }
 
 datagen_searcher_t *datagen_searcher_new(int hash_mb) {

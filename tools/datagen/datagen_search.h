@@ -4,12 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "position/board.h"
 
 // The engine's start-up tables, every option at its default, and the evaluation built from
 // them. Once per process, before any searcher is made.
 void datagen_engine_init();
+// After datagen_engine_init, before any searcher is made: Engine Mode Modern, evaluating with the
+// network of eval_file (empty: the one built in) when there is one, else with the hand-written
+// evaluation. Returns what config.txt calls that engine ("modern network 1A2B3C4D" or
+// "modern hce"); false with *error when eval_file cannot be used.
+bool datagen_engine_use_modern(const std::string &eval_file, std::string *engine,
+                               std::string *error);
 
 struct datagen_searcher_t;
 

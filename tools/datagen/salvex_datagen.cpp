@@ -46,6 +46,9 @@ const char Usage[] =
     "  --draw-plies N       ... for N plies in a row ... (8)\n"
     "  --draw-min-ply N     ... from game ply N on (80)\n"
     "  --syzygy PATH        adjudicate by the tables once the men fit them\n"
+    "  --mode M             classic (the default) or modern: Engine Mode Modern, with the\n"
+    "                       network built in or of --eval-file (config.txt names it)\n"
+    "  --eval-file FILE     the network of --mode modern (default: the built-in one)\n"
     "  --progress SECONDS   between two progress lines on standard error (10)\n"
     "       salvex-datagen --dump FILE   the records of a data file: FEN | score | result\n";
 
@@ -102,6 +105,8 @@ bool read_int(const char *text, int64_t lo, int64_t hi, int64_t *value) {
 int main(int argc, char *argv[]) {
   datagen_run_options_t options;
   datagen_config_t &game = options.game;
+  bool modern = false;
+  std::string eval_file;
   if (argc == 3 && std::strcmp(argv[1], "--dump") == 0) return dump(argv[2]);
   for (int i = 1; i < argc; i++) {
     const std::string name = argv[i];
@@ -156,6 +161,11 @@ int main(int argc, char *argv[]) {
       integer(1, 1000, &game.draw_plies);
     } else if (name == "--draw-min-ply") {
       integer(0, 10000, &game.draw_min_ply);
+    } else if (name == "--mode") {
+      ok = std::strcmp(value, "classic") == 0 || std::strcmp(value, "modern") == 0;
+      modern = std::strcmp(value, "modern") == 0;
+    } else if (name == "--eval-file") {
+      eval_file = value;
     } else if (name == "--syzygy") {
       options.syzygy_path = value;
     } else if (name == "--progress") {
@@ -182,5 +192,17 @@ int main(int argc, char *argv[]) {
   if (hangup.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
 
   datagen_engine_init();
+  if (!eval_file.empty() && !modern) {
+    std::fprintf(stderr, "salvex-datagen: --eval-file needs --mode modern\n");
+    return 2;
+  }
+  if (modern) {
+    std::string error;
+    if (!datagen_engine_use_modern(eval_file, &options.engine, &error)) {
+      std::fprintf(stderr, "salvex-datagen: --eval-file %s: %s\n", eval_file.c_str(),
+                   error.c_str());
+      return 2;
+    }
+  }
   return datagen_run(options, Stop, stderr);
 }
