@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "eval/eval_params.h"
 #include "interface/book.h"
 #include "interface/engine_settings.h"
 #include "interface/go.h"
@@ -36,6 +37,7 @@ struct engine_t {
   board_t game_board;
   board_t perft_board;  // the copy of the game board a perft counts on
   trans_t table;
+  eval_params_t eval_params;  // built from the options by engine_ensure_initialised
   search_shared_t shared;
   search_threads_t *threads = nullptr;
   info_listener_t info;
@@ -166,6 +168,10 @@ board_t *engine_board() { return &Engine->game_board; }
 
 trans_t *engine_table() { return &Engine->table; }
 
+const eval_params_t *engine_eval_params() { return &Engine->eval_params; }
+
+void engine_board_attach() { board_set_pst(&Engine->game_board, &Engine->eval_params.pst); }
+
 void engine_ensure_initialised() {
   if (Engine->init_done) return;
   Engine->init_done = true;
@@ -173,7 +179,9 @@ void engine_ensure_initialised() {
   // "Hash"), then the evaluation's tables and weights.
   engine_sync_book();
   allocate_first_table();
-  startup_eval_init();
+  startup_eval_params(&Engine->eval_params);
+  Engine->shared.eval_params = &Engine->eval_params;
+  board_set_pst(&Engine->game_board, &Engine->eval_params.pst);
 }
 
 bool engine_initialised() { return Engine->init_done; }

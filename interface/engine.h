@@ -7,12 +7,18 @@
 #include "search/search.h"
 #include "search/trans.h"
 
+struct eval_params_t;
+
 // Creates the table record and the parked search threads. Once, at start-up.
 void engine_init();
 
 // The position the next search starts from.
 board_t *engine_board();
 trans_t *engine_table();
+// The evaluation's parameters, built from the options by engine_ensure_initialised (not before).
+const eval_params_t *engine_eval_params();
+// Gives the current position the parameters' piece-square table (after it was set up afresh).
+void engine_board_attach();
 
 // Prepares the tables shaped by options (book, transposition, evaluation) the first time it is
 // called; later calls do nothing.

@@ -130,6 +130,7 @@ static void command_position(char line[]) {
   }
   board_from_fen(game_board(), fen != nullptr ? fen : StartFen, option_bool(OptionUciChess960));
   if (moves != nullptr) play_moves(game_board(), moves + 6);
+  engine_board_attach();
 }
 
 static void command_quit(char[]) { engine_quit(); }
@@ -206,6 +207,7 @@ static void command_eval(char[]) {
   if (protocol_is_busy()) return;
   engine_ensure_initialised();
   eval_context_t *ec = new eval_context_t();
+  eval_context_use(ec, engine_eval_params());
   ec->draw_value = settings_search().contempt;
   eval_report(ec, game_board(), [](const char *line) { send("%s", line); });
   delete ec;

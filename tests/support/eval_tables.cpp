@@ -6,13 +6,22 @@
 #include "interface/startup.h"
 #include "tests/support/tables.h"
 
+static eval_params_t *test_params() {
+  static eval_params_t *params = new eval_params_t();
+  return params;
+}
+
 void eval_tables_init(std::initializer_list<std::pair<const char *, const char *>> options) {
   tables_init();
   option_init();
   for (const auto &[name, value] : options) option_set(name, value);
-  startup_eval_init();
-  eval_context_clear(test_eval_context(), 0);
+  startup_eval_params(test_params());
+  eval_context_t *context = test_eval_context();
+  eval_context_clear(context, 0);
+  context->params = test_params();
 }
+
+const eval_params_t *test_eval_params() { return test_params(); }
 
 eval_context_t *test_eval_context() {
   static eval_context_t *context = new eval_context_t();

@@ -26,6 +26,7 @@ TestSearch::TestSearch() {
   trans_init(&table);
   trans_alloc(&table, 4);
   shared.table = &table;
+  shared.eval_params = test_eval_params();
 }
 
 TestSearch::~TestSearch() {

@@ -1,5 +1,6 @@
 #include "tools/datagen/datagen_search.h"
 
+#include "eval/eval_params.h"
 #include "interface/engine_settings.h"
 #include "interface/option.h"
 #include "interface/startup.h"
@@ -12,12 +13,12 @@ struct datagen_searcher_t {
   trans_t table{};
   search_shared_t shared;
   search_settings_t settings{};
+  eval_params_t eval_params;  // from the options as they stood when the searcher was made
 };
 
 void datagen_engine_init() {
   option_init();
   startup_tables_init();
-  startup_eval_init();
 }
 
 datagen_searcher_t *datagen_searcher_new(int hash_mb) {
@@ -29,6 +30,8 @@ datagen_searcher_t *datagen_searcher_new(int hash_mb) {
   }
   searcher->ctx = search_context_new();
   searcher->shared.table = &searcher->table;
+  startup_eval_params(&searcher->eval_params);
+  searcher->shared.eval_params = &searcher->eval_params;
   searcher->settings = settings_search();
   return searcher;
 }
