@@ -85,7 +85,7 @@ static void bench_search(const char fen[], int depth, int threads,
 bench_result_t bench_run(int depth, int threads) {
   depth = std::clamp(depth, 1, SearchDepthMax);
   threads = std::clamp(threads, 1, BenchThreadsMax);
-  const search_settings_t settings = settings_search();
+  const search_settings_t settings = settings_search(*engine_options());
   bench_result_t total{0, 0.0};
   const double start = now_real();
   for (int i = 0; i < BenchCount; i++) {

@@ -20,4 +20,6 @@ void startup_tables_init() {
   hash_init();
 }
 
-void startup_eval_params(eval_params_t *params) { eval_params_build(params, settings_eval()); }
+void startup_eval_params(const option_values_t &options, eval_params_t *params) {
+  eval_params_build(params, settings_eval(options));
+}

@@ -7,7 +7,8 @@
 void startup_tables_init();
 
 struct eval_params_t;
+struct option_values_t;
 
 // Builds the evaluation's parameters (piece-square table, material values, pawn structure
-// weight, evaluation weights) from the current option values into *params.
-void startup_eval_params(eval_params_t *params);
+// weight, evaluation weights) from the option values into *params.
+void startup_eval_params(const option_values_t &options, eval_params_t *params);

@@ -7,15 +7,13 @@
 #include <initializer_list>
 #include <utility>
 
-// Start-up tables, every option at its default except the (name, value) pairs given (the
-// options stay so), then the test parameters (test_eval_params) built from those options and
-// the test context emptied and given them.
+// Start-up tables, then the test parameters (test_eval_params) built from every option at its
+// default except the (name, value) pairs given, and the test context emptied and given them.
 void eval_tables_init(std::initializer_list<std::pair<const char *, const char *>> options = {});
 
 struct eval_context_t;
 
-// The evaluation settings of every option at its default except the (name, value) pairs given;
-// the options themselves are left at their defaults.
+// The evaluation settings of every option at its default except the (name, value) pairs given.
 eval_settings_t eval_settings_with(
     std::initializer_list<std::pair<const char *, const char *>> options = {});
 

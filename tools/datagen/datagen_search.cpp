@@ -13,13 +13,10 @@ struct datagen_searcher_t {
   trans_t table{};
   search_shared_t shared;
   search_settings_t settings{};
-  eval_params_t eval_params;  // from the options as they stood when the searcher was made
+  eval_params_t eval_params;  // from the options at their defaults
 };
 
-void datagen_engine_init() {
-  option_init();
-  startup_tables_init();
-}
+void datagen_engine_init() { startup_tables_init(); }
 
 datagen_searcher_t *datagen_searcher_new(int hash_mb) {
   auto *searcher = new datagen_searcher_t;
@@ -30,9 +27,10 @@ datagen_searcher_t *datagen_searcher_new(int hash_mb) {
   }
   searcher->ctx = search_context_new();
   searcher->shared.table = &searcher->table;
-  startup_eval_params(&searcher->eval_params);
+  const option_values_t options;  // every option at its default
+  startup_eval_params(options, &searcher->eval_params);
   searcher->shared.eval_params = &searcher->eval_params;
-  searcher->settings = settings_search();
+  searcher->settings = settings_search(options);
   return searcher;
 }
 
