@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "eval/eval_params.h"
 #include "eval/material.h"
 #include "eval/pawn.h"
-#include "eval/pst.h"
 #include "eval/weight.h"
 #include "movegen/see.h"
 #include "position/attack.h"
@@ -31,18 +31,34 @@ enum Stage { Opening = 0, Endgame = 1 };
 constexpr int EvalBound = ValueTbBound - 10;
 constexpr int TempoBonus = 10;
 
-// ---- Weights, from the options ----
-int eval_activity_weight;
-int passed_weight;
-int shelter_weight;
-int storm_weight;
-int king_attack_weight;
-int lazy_margin;
+// Piece kinds as numbered by PieceOrder.
+enum : int { KindPawn, KindKnight, KindBishop, KindRook, KindQueen, KindKing };
 
-// ---- Tables built by eval_init ----
-int MobilityTarget[2][256];      // 1: a piece of that colour may count the square's content
-int KingAttackPieceWeight[256];  // by piece code
-int KnightOutpostBonus[2][256];  // by colour and square
+// The piece code of a kind for a colour.
+constexpr int code_of(int kind, int colour) { return PieceFrom12[kind * 2 + colour]; }
+
+// ---- Tables by piece code and square ----
+// 1: a piece of that colour may count the square's content (empty, or an opposing man).
+constexpr auto MobilityTarget = [] {
+  std::array<std::array<int, 256>, 2> table{};
+  for (int colour = 0; colour < 2; colour++) {
+    table[colour][CellEmpty] = 1;
+    for (int kind = KindPawn; kind <= KindKing; kind++)
+      table[colour][code_of(kind, colour ^ 1)] = 1;
+  }
+  return table;
+}();
+// By piece code.
+constexpr auto KingAttackPieceWeight = [] {
+  std::array<int, 256> table{};
+  for (int colour = 0; colour < 2; colour++) {
+    table[code_of(KindKnight, colour)] = 1;
+    table[code_of(KindBishop, colour)] = 1;
+    table[code_of(KindRook, colour)] = 2;
+    table[code_of(KindQueen, colour)] = 4;
+  }
+  return table;
+}();
 
 // ---- Mobility, by counted squares ----
 constexpr int KnightMobility[9] = {-16, -12, -8, -4, 0, 4, 8, 12, 16};
@@ -53,8 +69,16 @@ constexpr int RookMobilityEndgame[15] = {-28, -24, -20, -16, -12, -8, -4, 0,
 // A lone queen in the centre of an empty board counts 27 squares (Qd4 with
 // the kings out of its lines), so the tables run to 27.
 constexpr int QueenMobilityMax = 27;
-int QueenMobilityOpening[QueenMobilityMax + 1];  // m - 13
-int QueenMobilityEndgame[QueenMobilityMax + 1];  // 2 * (m - 13)
+constexpr auto QueenMobilityOpening = [] {  // m - 13
+  std::array<int, QueenMobilityMax + 1> table{};
+  for (int m = 0; m <= QueenMobilityMax; m++) table[m] = m - 13;
+  return table;
+}();
+constexpr auto QueenMobilityEndgame = [] {  // 2 * (m - 13)
+  std::array<int, QueenMobilityMax + 1> table{};
+  for (int m = 0; m <= QueenMobilityMax; m++) table[m] = 2 * (m - 13);
+  return table;
+}();
 
 // ---- Bishop against its own pawns, by own pawns on the bishop's colour ----
 constexpr int BadBishopOpening[9] = {9, 6, 3, 0, -3, -6, -9, -12, -15};
@@ -75,6 +99,16 @@ constexpr int KnightOutpostWhite[64] = {
     0, 0, 0, 0,  0,  0, 0, 0,  // rank 7
     0, 0, 0, 0,  0,  0, 0, 0,  // rank 8
 };
+// By colour and square.
+constexpr auto KnightOutpostBonus = [] {
+  std::array<std::array<int, 256>, 2> table{};
+  for (int index = 0; index < 64; index++) {
+    const int square = SquareFrom64[index];
+    table[WhiteSide][square] = KnightOutpostWhite[index];
+    table[BlackSide][square ^ 0xF0] = KnightOutpostWhite[index];
+  }
+  return table;
+}();
 
 // ---- Rook placement ----
 constexpr int RookClosedFile = -10;       // own pawn on the file
@@ -89,12 +123,6 @@ constexpr int QueenSeventh[2] = {10, 20};
 constexpr int PassedUnstoppable = 920;
 constexpr int PassedBlocked = 120;
 constexpr int PassedFree = 180;
-
-// Piece kinds as numbered by PieceOrder.
-enum : int { KindPawn, KindKnight, KindBishop, KindRook, KindQueen, KindKing };
-
-// The piece code of a kind for a colour.
-int code_of(int kind, int colour) { return PieceFrom12[kind * 2 + colour]; }
 
 int relative_rank(int square, int colour) { return square_rank(square) ^ RankMask[colour]; }
 // 0 for squares of a1's colour (dark), 1 for light ones.
@@ -285,7 +313,7 @@ score_t eval_pieces_side(const board_t *board, const material_info_t &mat, const
                          int me) {
   const int opp = me ^ 1;
   const int their_king = board->piece_list[opp][0];
-  const int *target = MobilityTarget[me];
+  const int *target = MobilityTarget[me].data();
   score_t s;
   for (const int *at = board->piece_list[me] + 1; *at != NoSquare; at++) {
     const int square = *at;
@@ -331,22 +359,22 @@ score_t eval_pieces_side(const board_t *board, const material_info_t &mat, const
 
 // Opening-only shelter term of me's king (negative), from its square and the
 // squares it may still castle to.
-int64_t eval_king_shelter(const board_t *board, int me) {
+int64_t eval_king_shelter(const eval_params_t &params, const board_t *board, int me) {
   const int king = board->piece_list[me][0];
-  const int here = king_shelter_storm(board, king, me);
+  const int here = king_shelter_storm(params, board, king, me);
   int best = here;
   const int short_right = me == WhiteSide ? CastleWhiteShort : CastleBlackShort;
   const int long_right = me == WhiteSide ? CastleWhiteLong : CastleBlackLong;
   if ((board->castle_flags & short_right) != 0)
-    best = std::min(best, king_shelter_storm(board, me == WhiteSide ? G1 : G8, me));
+    best = std::min(best, king_shelter_storm(params, board, me == WhiteSide ? G1 : G8, me));
   if ((board->castle_flags & long_right) != 0)
-    best = std::min(best, king_shelter_storm(board, me == WhiteSide ? B1 : B8, me));
-  return -(int64_t{(here + best) / 2} * shelter_weight / 256);
+    best = std::min(best, king_shelter_storm(params, board, me == WhiteSide ? B1 : B8, me));
+  return -(int64_t{(here + best) / 2} * params.shelter_weight / 256);
 }
 
 // Opening-only attack term of me's king (negative): the opposing pieces that
 // reach its neighbourhood.
-int64_t eval_king_attack(const board_t *board, int me) {
+int64_t eval_king_attack(const eval_params_t &params, const board_t *board, int me) {
   const int opp = me ^ 1;
   const int king = board->piece_list[me][0];
   int weight = 0;
@@ -358,7 +386,7 @@ int64_t eval_king_attack(const board_t *board, int me) {
       attackers++;
     }
   }
-  return -(int64_t{weight} * king_attack_weight * KingAttackCountWeight[attackers] / 256);
+  return -(int64_t{weight} * params.king_attack_weight * KingAttackCountWeight[attackers] / 256);
 }
 
 bool own_man_ahead(const board_t *board, int me, int file, int rank) {
@@ -440,21 +468,29 @@ score_t eval_patterns_side(const board_t *board, int me) {
 }
 
 // Piece-square share of each colour, sign turned to the colour's own side.
-void pst_side_values(const board_t *board, int64_t values[2][2]) {
+void pst_side_values(const psq_table_t &pst, const board_t *board, int64_t values[2][2]) {
   for (int colour = 0; colour < 2; colour++) {
     int64_t sums[2] = {0, 0};
     for (const int *list : {board->piece_list[colour], board->pawn_list[colour]}) {
       for (const int *at = list; *at != NoSquare; at++) {
         const int piece = PieceTo12[board->cells[*at]];
         const int index = SquareTo64[*at];
-        sums[Opening] += Pst[piece][index][StageOpening];
-        sums[Endgame] += Pst[piece][index][StageEndgame];
+        sums[Opening] += pst.values[piece][index][StageOpening];
+        sums[Endgame] += pst.values[piece][index][StageEndgame];
       }
     }
     const int sign = colour == WhiteSide ? 1 : -1;
     values[colour][Opening] = sign * sums[Opening];
     values[colour][Endgame] = sign * sums[Endgame];
   }
+}
+
+// The board's piece-square sums (White's minus Black's, by stage) over the table pst.
+void pst_sums_over(const psq_table_t &pst, const board_t *board, int sums[2]) {
+  int64_t side[2][2];
+  pst_side_values(pst, board, side);
+  for (int stage = 0; stage < 2; stage++)
+    sums[stage] = static_cast<int>(side[WhiteSide][stage] - side[BlackSide][stage]);
 }
 
 // Records one term: each colour's own share and White's resulting sum.
@@ -474,19 +510,20 @@ score_t weighted(const score_t &s, int weight) {
   return w;
 }
 
-void trace_static_terms(eval_trace_t *trace, const board_t *board, const material_info_t &mat,
-                        const pawn_info_t &pawn) {
+void trace_static_terms(eval_trace_t *trace, const eval_params_t &params, const board_t *board,
+                        const material_info_t &mat, const pawn_info_t &pawn,
+                        const int pst_sums[2]) {
   int material[2][2];
-  material_side_values(board, material);
+  material_side_values(board, params.material, material);
   int64_t pst[2][2];
-  pst_side_values(board, pst);
+  pst_side_values(params.pst, board, pst);
   int pawns[2][2];
-  pawn_side_values(board, pawns);
+  pawn_side_values(board, params.pawn_weight, pawns);
   score_t side[2];
   for (int c = 0; c < 2; c++) side[c].add(material[c][Opening], material[c][Endgame]);
   trace_term(trace, EvalMaterial, side[0], side[1], mat.material_opening, mat.material_endgame);
   for (int c = 0; c < 2; c++) side[c] = score_t{pst[c][Opening], pst[c][Endgame]};
-  trace_term(trace, EvalPieceSquare, side[0], side[1], board->pst_opening, board->pst_endgame);
+  trace_term(trace, EvalPieceSquare, side[0], side[1], pst_sums[Opening], pst_sums[Endgame]);
   for (int c = 0; c < 2; c++) side[c] = score_t{pawns[c][Opening], pawns[c][Endgame]};
   trace_term(trace, EvalPawnStructure, side[0], side[1], pawn.pawn_opening, pawn.pawn_endgame);
 }
@@ -522,24 +559,28 @@ int tempo(const board_t *board, int v, int draw, const int scale[2]) {
 template <bool Trace>
 int eval_impl(eval_context_t *ec, const board_t *board, int alpha, bool lazy, bool in_check,
               eval_trace_t *trace) {
+  const eval_params_t &params = *ec->params;
   const int draw = ec->draw_value;
-  // Material and piece-square values
+  // Material and piece-square values; a board that carries another table is summed afresh
   material_info_t mat;
-  material_get_info(&ec->material, &mat, board);
+  material_get_info(&ec->material, params.material, &mat, board);
+  int pst_sums[2] = {board->pst_opening, board->pst_endgame};
+  if (board->pst != &params.pst) [[unlikely]]
+    pst_sums_over(params.pst, board, pst_sums);
   score_t sum;
-  sum.add(int64_t{mat.material_opening} + board->pst_opening,
-          int64_t{mat.material_endgame} + board->pst_endgame);
+  sum.add(int64_t{mat.material_opening} + pst_sums[Opening],
+          int64_t{mat.material_endgame} + pst_sums[Endgame]);
   int scale[2] = {mat.draw_scale[WhiteSide], mat.draw_scale[BlackSide]};
   const int phase = mat.game_phase;
 
   pawn_info_t pawn;
-  pawn_get_info(&ec->pawns, &pawn, board);
+  pawn_get_info(&ec->pawns, params.pawn_weight, &pawn, board);
   if constexpr (Trace) {
     *trace = eval_trace_t{};
     trace->game_phase = phase;
     trace->material_scale[WhiteSide] = mat.draw_scale[WhiteSide];
     trace->material_scale[BlackSide] = mat.draw_scale[BlackSide];
-    trace_static_terms(trace, board, mat, pawn);
+    trace_static_terms(trace, params, board, mat, pawn, pst_sums);
   }
 
   // Draw tests that can only lower a side's winning chances
@@ -560,7 +601,7 @@ int eval_impl(eval_context_t *ec, const board_t *board, int alpha, bool lazy, bo
   const int64_t quick_white = blend(sum, phase);
   const int64_t quick = board->side_to_move == WhiteSide ? quick_white : -quick_white;
   if (lazy && !in_check && board->piece_count[WhiteSide] >= 3 &&
-      board->piece_count[BlackSide] >= 3 && quick + ec->last_gap + lazy_margin <= alpha) {
+      board->piece_count[BlackSide] >= 3 && quick + ec->last_gap + params.lazy_margin <= alpha) {
     const int v = eval_finish(board, mat, sum, phase, draw, scale, nullptr);
     return v + tempo(board, v, draw, scale);
   }
@@ -568,16 +609,18 @@ int eval_impl(eval_context_t *ec, const board_t *board, int alpha, bool lazy, bo
   // Pieces and mobility
   const score_t pieces_w = eval_pieces_side(board, mat, pawn, WhiteSide);
   const score_t pieces_b = eval_pieces_side(board, mat, pawn, BlackSide);
-  const int64_t piece_opening = (pieces_w.opening - pieces_b.opening) * eval_activity_weight / 256;
-  const int64_t piece_endgame = (pieces_w.endgame - pieces_b.endgame) * eval_activity_weight / 256;
+  const int64_t piece_opening =
+      (pieces_w.opening - pieces_b.opening) * params.activity_weight / 256;
+  const int64_t piece_endgame =
+      (pieces_w.endgame - pieces_b.endgame) * params.activity_weight / 256;
 
   // King shelter, pawn storm and king attack (opening only)
   int64_t shelter[2] = {0, 0};
   int64_t attack[2] = {0, 0};
   for (int c = 0; c < 2; c++) {
     if ((mat.side_flags[c] & KingDangerFlag) == 0) continue;
-    shelter[c] = eval_king_shelter(board, c);
-    attack[c] = eval_king_attack(board, c);
+    shelter[c] = eval_king_shelter(params, board, c);
+    attack[c] = eval_king_attack(params, board, c);
   }
   const int64_t king_opening =
       (shelter[WhiteSide] + attack[WhiteSide]) - (shelter[BlackSide] + attack[BlackSide]);
@@ -585,8 +628,8 @@ int eval_impl(eval_context_t *ec, const board_t *board, int alpha, bool lazy, bo
   // Passed pawns
   const score_t passed_w = eval_passed_side(board, pawn, WhiteSide);
   const score_t passed_b = eval_passed_side(board, pawn, BlackSide);
-  const int64_t passed_opening = (passed_w.opening - passed_b.opening) * passed_weight / 256;
-  const int64_t passed_endgame = (passed_w.endgame - passed_b.endgame) * passed_weight / 256;
+  const int64_t passed_opening = (passed_w.opening - passed_b.opening) * params.passed_weight / 256;
+  const int64_t passed_endgame = (passed_w.endgame - passed_b.endgame) * params.passed_weight / 256;
 
   // Patterns
   const score_t patterns_w = eval_patterns_side(board, WhiteSide);
@@ -602,14 +645,14 @@ int eval_impl(eval_context_t *ec, const board_t *board, int alpha, bool lazy, bo
   const int result = v + tempo(board, v, draw, scale);
 
   if constexpr (Trace) {
-    trace_term(trace, EvalPieces, weighted(pieces_w, eval_activity_weight),
-               weighted(pieces_b, eval_activity_weight), piece_opening, piece_endgame);
+    trace_term(trace, EvalPieces, weighted(pieces_w, params.activity_weight),
+               weighted(pieces_b, params.activity_weight), piece_opening, piece_endgame);
     trace_term(trace, EvalKingShelter, score_t{shelter[WhiteSide], 0},
                score_t{shelter[BlackSide], 0}, shelter[WhiteSide] - shelter[BlackSide], 0);
     trace_term(trace, EvalKingAttack, score_t{attack[WhiteSide], 0}, score_t{attack[BlackSide], 0},
                attack[WhiteSide] - attack[BlackSide], 0);
-    trace_term(trace, EvalPassedPawns, weighted(passed_w, passed_weight),
-               weighted(passed_b, passed_weight), passed_opening, passed_endgame);
+    trace_term(trace, EvalPassedPawns, weighted(passed_w, params.passed_weight),
+               weighted(passed_b, params.passed_weight), passed_opening, passed_endgame);
     trace_term(trace, EvalPatterns, patterns_w, patterns_b, patterns_w.opening - patterns_b.opening,
                patterns_w.endgame - patterns_b.endgame);
     trace->scale[WhiteSide] = scale[WhiteSide];
@@ -622,54 +665,18 @@ int eval_impl(eval_context_t *ec, const board_t *board, int alpha, bool lazy, bo
 
 }  // namespace
 
-void eval_init(const eval_settings_t &settings) {
-  eval_activity_weight = weight_from_percent(settings.piece_activity);
-  passed_weight = weight_from_percent(settings.passed_pawns);
-  shelter_weight = weight_from_percent(settings.pawn_shelter);
-  storm_weight = weight_clamp(settings.pawn_storm / 10);
-  king_attack_weight = weight_clamp(settings.king_attack / 5);
-  const int knowledge = settings.chess_knowledge;
-  lazy_margin = knowledge == 500 ? ValueMateBound : weight_clamp(knowledge / 2);
-
-  for (int colour = 0; colour < 2; colour++) {
-    for (int code = 0; code < 256; code++) MobilityTarget[colour][code] = 0;
-    MobilityTarget[colour][CellEmpty] = 1;
-    for (int kind = KindPawn; kind <= KindKing; kind++)
-      MobilityTarget[colour][code_of(kind, colour ^ 1)] = 1;
-  }
-  for (int &weight : KingAttackPieceWeight) weight = 0;
-  for (int colour = 0; colour < 2; colour++) {
-    KingAttackPieceWeight[code_of(KindKnight, colour)] = 1;
-    KingAttackPieceWeight[code_of(KindBishop, colour)] = 1;
-    KingAttackPieceWeight[code_of(KindRook, colour)] = 2;
-    KingAttackPieceWeight[code_of(KindQueen, colour)] = 4;
-  }
-  for (int colour = 0; colour < 2; colour++) {
-    for (int square = 0; square < 256; square++) KnightOutpostBonus[colour][square] = 0;
-  }
-  for (int index = 0; index < 64; index++) {
-    const int square = SquareFrom64[index];
-    KnightOutpostBonus[WhiteSide][square] = KnightOutpostWhite[index];
-    KnightOutpostBonus[BlackSide][square ^ 0xF0] = KnightOutpostWhite[index];
-  }
-  for (int m = 0; m <= QueenMobilityMax; m++) {
-    QueenMobilityOpening[m] = m - 13;
-    QueenMobilityEndgame[m] = 2 * (m - 13);
-  }
-}
-
-void eval_setup(const eval_settings_t &settings) {
-  pawn_init(settings);
-  material_init(settings);
-  pst_init(settings);
-  eval_init(settings);
-}
-
 void eval_context_clear(eval_context_t *ec, int draw_value) {
   pawn_clear(&ec->pawns);
   material_clear(&ec->material);
   ec->last_gap = 0;
   ec->draw_value = draw_value;
+}
+
+void eval_context_use(eval_context_t *ec, const eval_params_t *params) {
+  if (ec->params == params) return;
+  pawn_clear(&ec->pawns);
+  material_clear(&ec->material);
+  ec->params = params;
 }
 
 int eval(eval_context_t *ec, const board_t *board, int alpha, bool lazy, bool in_check) {
@@ -704,7 +711,7 @@ void collect_normalised_squares(int *squares, const board_t *board, int colour) 
 // its own relative ranks: 1 on its fourth rank, 3 on the fifth, 6 on the sixth.
 static constexpr int StormUnits[16] = {0, 0, 0, 0, 0, 0, 0, 1, 3, 6, 0, 0, 0, 0, 0, 0};
 
-int king_shelter_storm(const board_t *board, int square, int colour) {
+int king_shelter_storm(const eval_params_t &params, const board_t *board, int square, int colour) {
   const int opp = colour ^ 1;
   const int king_file = square_file(square);
   const int ahead = BitGE[relative_rank(square, colour)];
@@ -717,7 +724,7 @@ int king_shelter_storm(const board_t *board, int square, int colour) {
     const int cost = 36 - gap * gap;
     shelter += file == king_file ? 2 * cost : cost;
     // The most advanced enemy pawn, in its own relative ranks.
-    storm += StormUnits[BitLast[board->pawn_file_bits[opp][file]]] * storm_weight;
+    storm += StormUnits[BitLast[board->pawn_file_bits[opp][file]]] * params.storm_weight;
   }
   if (shelter == 0) shelter = 11;
   return shelter + storm;

@@ -5,16 +5,18 @@
 
 #include <cstdint>
 
-#include "eval/eval_settings.h"
+#include "eval/eval_params.h"
 #include "eval/material.h"
 #include "eval/pawn.h"
 
 struct board_t;
 
-// What one search thread's evaluations share: its pawn and material caches, the gap of the
-// latest full evaluation (which the lazy exit adds to its margin) and the score of a draw.
-// About 400 KB; all zero is a valid empty context with the draw at 0.
+// What one search thread's evaluations share: the parameters they evaluate with, its pawn and
+// material caches (filled under those parameters), the gap of the latest full evaluation (which
+// the lazy exit adds to its margin) and the score of a draw. About 400 KB; all zero is a valid
+// empty context with the draw at 0, ready once given its parameters (eval_context_use).
 struct eval_context_t {
+  const eval_params_t *params;  // owned by whoever built them; never null while evaluating
   pawn_table_t pawns;
   material_table_t material;
   int last_gap;    // |full - quick estimate| of the latest full evaluation
@@ -47,17 +49,14 @@ struct eval_trace_t {
   int score;                        // the result of eval for the side to move
 };
 
-// Builds everything the evaluation derives from its settings, in order: the pawn structure weight,
-// the material values, the piece-square table and the evaluation weights. Contexts filled
-// before must be cleared afterwards.
-void eval_setup(const eval_settings_t &settings);
-// The weights of the terms computed here (a part of eval_setup).
-void eval_init(const eval_settings_t &settings);
 // Empties both caches and sets the gap to 0 and the draw score.
 void eval_context_clear(eval_context_t *ec, int draw_value);
+// Evaluates with params from now on: the caches are emptied unless they already serve them.
+void eval_context_use(eval_context_t *ec, const eval_params_t *params);
 
 // Score of the position for the side to move. alpha serves the lazy exit
-// only; lazy permits the lazy exit, in_check forbids it.
+// only; lazy permits the lazy exit, in_check forbids it. The board's piece-square sums are used
+// when it carries the parameters' table (board_set_pst), else counted afresh over that table.
 int eval(eval_context_t *ec, const board_t *board, int alpha, bool lazy, bool in_check);
 
 // A full evaluation (never lazy) that also fills *trace; returns what eval
@@ -73,4 +72,4 @@ void eval_report(eval_context_t *ec, const board_t *board, void (*emit)(const ch
 void collect_normalised_squares(int *squares, const board_t *board, int colour);
 
 // Shelter and storm penalty for colour's king standing on square.
-int king_shelter_storm(const board_t *board, int square, int colour);
+int king_shelter_storm(const eval_params_t &params, const board_t *board, int square, int colour);

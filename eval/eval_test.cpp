@@ -144,6 +144,8 @@ TEST_F(EvalTest, ColourFlippedPositionsOfPerftWalksScoreTheSame) {
 }
 
 // Random games from the varied positions: a few thousand middlegame and endgame positions.
+// The games' boards carry the parameters' table and keep its sums as they move; the mirrored
+// boards, read from FEN, carry none, so the evaluation counts their sums afresh.
 TEST_F(EvalTest, RandomGamesScoreAlikeMirroredAndWithTheTablesCleared) {
   std::mt19937 random(20261222);
   static board_t mirrored;
@@ -151,6 +153,7 @@ TEST_F(EvalTest, RandomGamesScoreAlikeMirroredAndWithTheTablesCleared) {
   for (const char *start : VariedPositions) {
     for (int game = 0; game < 3; game++) {
       board_from_fen(&board, start);
+      board_set_pst(&board, &test_eval_params()->pst);
       for (int ply = 0; ply < 40; ply++) {
         char fen[92];
         board_to_fen(&board, fen, sizeof fen);

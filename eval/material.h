@@ -47,13 +47,25 @@ struct material_table_t {
   material_info_t entries[MaterialTableSize];
 };
 
-// Takes the piece values and bonuses of the settings. Entries computed before no longer apply:
-// tables must be emptied after a change.
-void material_init(const eval_settings_t &settings);
+// The piece values and bonuses the material entries are computed with (a part of the
+// evaluation's parameters, eval/eval_params.h), each held to the weight window.
+struct material_params_t {
+  int piece_value[2][5];  // [stage][pawn, knight, bishop, rook, queen]
+  int bad_trade;
+  int bishop_pair[2];  // [stage]
+  int queen_knight;
+  int rook_bishop;
+  int bitbase_men;  // "Bitbase pieces" minus the two kings
+};
+
+// Takes the piece values and bonuses of the settings. A table's entries hold for the parameters
+// they were computed with only.
+void material_params_build(material_params_t *params, const eval_settings_t &settings);
 void material_clear(material_table_t *table);
-// Fills *info for the board's material, from the table or freshly computed.
-void material_get_info(material_table_t *table, material_info_t *info, const board_t *board);
+// Fills *info for the board's material, from the table or freshly computed with params.
+void material_get_info(material_table_t *table, const material_params_t &params,
+                       material_info_t *info, const board_t *board);
 
 // Each side's own share of the material balance ([colour][stage]); the entry
 // holds White's minus Black's. Used by the evaluation breakdown.
-void material_side_values(const board_t *board, int values[2][2]);
+void material_side_values(const board_t *board, const material_params_t &params, int values[2][2]);

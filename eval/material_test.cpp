@@ -18,7 +18,7 @@ class MaterialTest : public ::testing::Test {
   material_info_t info_of(const char *fen) {
     board_from_fen(&board, fen);
     material_info_t info;
-    material_get_info(&test_eval_context()->material, &info, &board);
+    material_get_info(&test_eval_context()->material, test_eval_params()->material, &info, &board);
     return info;
   }
 
@@ -132,23 +132,36 @@ TEST_F(MaterialTest, BalanceAddsPieceValuesAndMaterialBonuses) {
   }
 }
 
+// The material of board under the parameters of settings, from a table of its own.
+material_info_t info_with(const eval_settings_t &settings, const board_t *board) {
+  eval_params_t params;
+  eval_params_build(&params, settings);
+  static material_table_t table;
+  material_clear(&table);
+  material_info_t info;
+  material_get_info(&table, params.material, &info, board);
+  return info;
+}
+
 TEST(MaterialOptionsTest, LargeQueenValuesKeepTheirSignBeyondSixteenBits) {
-  eval_tables_init({{"Opening Queen Value", "10000"}});
+  eval_tables_init();
   static board_t board;
   board_from_fen(&board, "kq6/8/8/8/8/8/8/KQQQQQ2 w - - 0 1");
-  material_info_t info;
-  material_get_info(&test_eval_context()->material, &info, &board);
+  const material_info_t info =
+      info_with(eval_settings_with({{"Opening Queen Value", "10000"}}), &board);
   // four extra queens at 10000, and the bonus for more pieces
   EXPECT_EQ(info.material_opening, 4 * 10000 + 50);
   EXPECT_EQ(info.material_endgame, 4 * 975 + 50);
 }
 
 TEST(MaterialOptionsTest, AbsurdPieceValuesAreHeldInsideTheWeightWindow) {
-  eval_tables_init({{"Opening Queen Value", "2000000000"}, {"Endgame Queen Value", "-2000000000"}});
+  eval_tables_init();
   static board_t board;
   board_from_fen(&board, "k7/8/8/8/8/8/7K/1QQQQQQ1 w - - 0 1");
-  material_info_t info;
-  material_get_info(&test_eval_context()->material, &info, &board);
+  const material_info_t info =
+      info_with(eval_settings_with({{"Opening Queen Value", "2000000000"},
+                                    {"Endgame Queen Value", "-2000000000"}}),
+                &board);
   EXPECT_EQ(info.material_opening, 6 * (1 << 20) + 50);
   EXPECT_EQ(info.material_endgame, -6 * (1 << 20) + 50);
 }

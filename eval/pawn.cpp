@@ -34,7 +34,6 @@ constexpr int PartnerBonus = 6;
 // Relative rank index -> 0..256 weight of passed and candidate pawns: fourth rank 26, fifth
 // 77, sixth 154, seventh 256.
 constexpr int PassedRankWeight[16] = {0, 0, 0, 0, 0, 0, 0, 26, 77, 154, 256, 0, 0, 0, 0, 0};
-int pawn_weight;
 
 // One side's raw (unweighted) accumulators and facts.
 struct pawn_side_t {
@@ -146,7 +145,7 @@ pawn_side_t pawn_side_compute(const board_t *board, int me) {
   return side;
 }
 
-void pawn_compute(pawn_info_t *info, const board_t *board) {
+void pawn_compute(pawn_info_t *info, int pawn_weight, const board_t *board) {
   const pawn_side_t side[2] = {pawn_side_compute(board, 0), pawn_side_compute(board, 1)};
   info->pawn_opening = weight_apply(side[0].opening - side[1].opening, pawn_weight);
   info->pawn_endgame = weight_apply(side[0].endgame - side[1].endgame, pawn_weight);
@@ -161,8 +160,8 @@ void pawn_compute(pawn_info_t *info, const board_t *board) {
 
 }  // namespace
 
-void pawn_init(const eval_settings_t &settings) {
-  pawn_weight = weight_from_percent(settings.pawn_structure);
+int pawn_weight_from(const eval_settings_t &settings) {
+  return weight_from_percent(settings.pawn_structure);
 }
 
 void pawn_clear(pawn_table_t *table) { std::memset(table, 0, sizeof(*table)); }
@@ -171,15 +170,15 @@ int pawn_quad(int lower, int upper, int rank) {
   return lower + ((upper - lower) * PassedRankWeight[rank] + 128) / 256;
 }
 
-void pawn_get_info(pawn_table_t *table, pawn_info_t *info, const board_t *board) {
+void pawn_get_info(pawn_table_t *table, int weight, pawn_info_t *info, const board_t *board) {
   eval_cache_probe(table->entries, board->pawn_structure_key, info,
-                   [board](pawn_info_t *entry) { pawn_compute(entry, board); });
+                   [weight, board](pawn_info_t *entry) { pawn_compute(entry, weight, board); });
 }
 
-void pawn_side_values(const board_t *board, int values[2][2]) {
+void pawn_side_values(const board_t *board, int weight, int values[2][2]) {
   for (int colour = 0; colour < 2; colour++) {
     const pawn_side_t side = pawn_side_compute(board, colour);
-    values[colour][0] = weight_apply(side.opening, pawn_weight);
-    values[colour][1] = weight_apply(side.endgame, pawn_weight);
+    values[colour][0] = weight_apply(side.opening, weight);
+    values[colour][1] = weight_apply(side.endgame, weight);
   }
 }

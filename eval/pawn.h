@@ -29,15 +29,15 @@ struct pawn_table_t {
   pawn_info_t entries[PawnTableSize];
 };
 
-// Takes the pawn-structure weight of the settings. Entries computed
-// before no longer apply: tables must be emptied after a change.
-void pawn_init(const eval_settings_t &settings);
+// The pawn-structure weight of the settings (fixed point, eval/weight.h). A table's entries
+// hold for the weight they were computed with only.
+int pawn_weight_from(const eval_settings_t &settings);
 void pawn_clear(pawn_table_t *table);
 // lower up to the third relative rank, rising to upper on the seventh.
 int pawn_quad(int lower, int upper, int rank);
-// Fills *info for the board's pawns, from the table or freshly computed.
-void pawn_get_info(pawn_table_t *table, pawn_info_t *info, const board_t *board);
+// Fills *info for the board's pawns, from the table or freshly computed with the weight.
+void pawn_get_info(pawn_table_t *table, int weight, pawn_info_t *info, const board_t *board);
 
 // Each side's own weighted pawn-structure score ([colour][stage]), for the
 // evaluation breakdown; the entry holds the weighted difference.
-void pawn_side_values(const board_t *board, int values[2][2]);
+void pawn_side_values(const board_t *board, int weight, int values[2][2]);

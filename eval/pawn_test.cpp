@@ -18,7 +18,7 @@ class PawnTest : public ::testing::Test {
   pawn_info_t info_of(const char *fen) {
     board_from_fen(&board, fen);
     pawn_info_t info;
-    pawn_get_info(&test_eval_context()->pawns, &info, &board);
+    pawn_get_info(&test_eval_context()->pawns, test_eval_params()->pawn_weight, &info, &board);
     return info;
   }
 
@@ -86,11 +86,15 @@ TEST_F(PawnTest, LoneFileSquareNeedsNoEnemyPawnAheadOnANeighbouringFile) {
 }
 
 TEST(PawnOptionsTest, PawnStructureZeroKeepsTheFactsButNotTheScore) {
-  eval_tables_init({{"Pawn Structure", "0"}});
+  eval_tables_init();
+  eval_params_t params;
+  eval_params_build(&params, eval_settings_with({{"Pawn Structure", "0"}}));
   static board_t board;
   board_from_fen(&board, "4k3/8/8/8/4P3/8/8/4K3 w - - 0 1");
+  static pawn_table_t table;
+  pawn_clear(&table);
   pawn_info_t info;
-  pawn_get_info(&test_eval_context()->pawns, &info, &board);
+  pawn_get_info(&table, params.pawn_weight, &info, &board);
   EXPECT_EQ(info.pawn_opening, 0);
   EXPECT_EQ(info.pawn_endgame, 0);
   EXPECT_EQ(info.passed_files[WhiteSide], 1 << 4);

@@ -59,126 +59,134 @@ static constexpr int A8 = 56, H8 = 63;
 static int file_of(int sq) { return sq % 8; }
 static int rank_of(int sq) { return sq / 8; }
 
-static void add(int piece12, int sq, int stage, int value) {
-  Pst[piece12][sq][stage] = static_cast<int16_t>(Pst[piece12][sq][stage] + value);
+namespace {
+
+// The table being built.
+using pst_values_t = int16_t[PieceNb][64][StageNb];
+
+void add(pst_values_t &pst, int piece12, int sq, int stage, int value) {
+  pst[piece12][sq][stage] = static_cast<int16_t>(pst[piece12][sq][stage] + value);
 }
 
 // Multiplies by weight / 256, truncating toward zero, after every addition is done.
-static void scale(int piece12, int stage, int weight) {
-  for (auto &square : Pst[piece12])
+void scale(pst_values_t &pst, int piece12, int stage, int weight) {
+  for (auto &square : pst[piece12])
     square[stage] = static_cast<int16_t>(square[stage] * weight / 256);
 }
 
-static void init_pawn(bool alternative, int weight) {
+void init_pawn(pst_values_t &pst, bool alternative, int weight) {
   for (int sq = 0; sq < 64; sq++) {
     if (alternative) {
-      add(WhitePawn12, sq, StageOpening, AltPawnOpening[sq]);
-      add(WhitePawn12, sq, StageEndgame, AltPawnEndgame[sq]);
+      add(pst, WhitePawn12, sq, StageOpening, AltPawnOpening[sq]);
+      add(pst, WhitePawn12, sq, StageEndgame, AltPawnEndgame[sq]);
     } else {
-      add(WhitePawn12, sq, StageOpening, CentreProfile[file_of(sq)] * 5);
+      add(pst, WhitePawn12, sq, StageOpening, CentreProfile[file_of(sq)] * 5);
     }
   }
   if (!alternative) {
     constexpr int D3 = 19, E3 = 20, D4 = 27, E4 = 28, D5 = 35, E5 = 36;
-    for (const int sq : {D3, E3}) add(WhitePawn12, sq, StageOpening, 10);
-    for (const int sq : {D4, E4}) add(WhitePawn12, sq, StageOpening, 20);
-    for (const int sq : {D5, E5}) add(WhitePawn12, sq, StageOpening, 10);
+    for (const int sq : {D3, E3}) add(pst, WhitePawn12, sq, StageOpening, 10);
+    for (const int sq : {D4, E4}) add(pst, WhitePawn12, sq, StageOpening, 20);
+    for (const int sq : {D5, E5}) add(pst, WhitePawn12, sq, StageOpening, 10);
   }
-  scale(WhitePawn12, StageOpening, weight);
-  scale(WhitePawn12, StageEndgame, weight);
+  scale(pst, WhitePawn12, StageOpening, weight);
+  scale(pst, WhitePawn12, StageEndgame, weight);
 }
 
-static void init_knight(bool alternative, int weight) {
+void init_knight(pst_values_t &pst, bool alternative, int weight) {
   for (int sq = 0; sq < 64; sq++) {
     if (alternative) {
-      add(WhiteKnight12, sq, StageOpening, AltKnight[sq]);
-      add(WhiteKnight12, sq, StageEndgame, AltKnight[sq]);
+      add(pst, WhiteKnight12, sq, StageOpening, AltKnight[sq]);
+      add(pst, WhiteKnight12, sq, StageEndgame, AltKnight[sq]);
     } else {
       const int centre = (KnightProfile[file_of(sq)] + KnightProfile[rank_of(sq)]) * 5;
-      add(WhiteKnight12, sq, StageOpening, centre);
-      add(WhiteKnight12, sq, StageEndgame, centre);
-      add(WhiteKnight12, sq, StageOpening, KnightRankBonus[rank_of(sq)] * 5);
+      add(pst, WhiteKnight12, sq, StageOpening, centre);
+      add(pst, WhiteKnight12, sq, StageEndgame, centre);
+      add(pst, WhiteKnight12, sq, StageOpening, KnightRankBonus[rank_of(sq)] * 5);
     }
   }
   // A knight in a far corner is trapped.
-  add(WhiteKnight12, A8, StageOpening, -100);
-  add(WhiteKnight12, H8, StageOpening, -100);
-  scale(WhiteKnight12, StageOpening, weight);
-  scale(WhiteKnight12, StageEndgame, weight);
+  add(pst, WhiteKnight12, A8, StageOpening, -100);
+  add(pst, WhiteKnight12, H8, StageOpening, -100);
+  scale(pst, WhiteKnight12, StageOpening, weight);
+  scale(pst, WhiteKnight12, StageEndgame, weight);
 }
 
-static void init_bishop(bool alternative, int weight) {
+void init_bishop(pst_values_t &pst, bool alternative, int weight) {
   if (alternative) {  // these values ignore the activity weight
     for (int sq = 0; sq < 64; sq++) {
-      add(WhiteBishop12, sq, StageOpening, AltBishop[sq]);
-      add(WhiteBishop12, sq, StageEndgame, AltBishop[sq]);
+      add(pst, WhiteBishop12, sq, StageOpening, AltBishop[sq]);
+      add(pst, WhiteBishop12, sq, StageEndgame, AltBishop[sq]);
     }
     return;
   }
   for (int sq = 0; sq < 64; sq++) {
     const int centre = CentreProfile[file_of(sq)] + CentreProfile[rank_of(sq)];
-    add(WhiteBishop12, sq, StageOpening, centre * 2);
-    add(WhiteBishop12, sq, StageEndgame, centre * 3);
-    if (rank_of(sq) == 0) add(WhiteBishop12, sq, StageOpening, -10);
+    add(pst, WhiteBishop12, sq, StageOpening, centre * 2);
+    add(pst, WhiteBishop12, sq, StageEndgame, centre * 3);
+    if (rank_of(sq) == 0) add(pst, WhiteBishop12, sq, StageOpening, -10);
     // The two long diagonals.
     if (file_of(sq) == rank_of(sq) || file_of(sq) + rank_of(sq) == 7)
-      add(WhiteBishop12, sq, StageOpening, 4);
+      add(pst, WhiteBishop12, sq, StageOpening, 4);
   }
-  scale(WhiteBishop12, StageOpening, weight);
-  scale(WhiteBishop12, StageEndgame, weight);
+  scale(pst, WhiteBishop12, StageOpening, weight);
+  scale(pst, WhiteBishop12, StageEndgame, weight);
 }
 
-static void init_rook(int weight) {
+void init_rook(pst_values_t &pst, int weight) {
   for (int sq = 0; sq < 64; sq++)
-    add(WhiteRook12, sq, StageOpening, RookFileProfile[file_of(sq)] * 3);
-  scale(WhiteRook12, StageOpening, weight);
-  scale(WhiteRook12, StageEndgame, weight);
+    add(pst, WhiteRook12, sq, StageOpening, RookFileProfile[file_of(sq)] * 3);
+  scale(pst, WhiteRook12, StageOpening, weight);
+  scale(pst, WhiteRook12, StageEndgame, weight);
 }
 
-static void init_queen(int weight) {
+void init_queen(pst_values_t &pst, int weight) {
   for (int sq = 0; sq < 64; sq++) {
-    add(WhiteQueen12, sq, StageEndgame,
+    add(pst, WhiteQueen12, sq, StageEndgame,
         (CentreProfile[file_of(sq)] + CentreProfile[rank_of(sq)]) * 4);
-    if (rank_of(sq) == 0) add(WhiteQueen12, sq, StageOpening, -5);
+    if (rank_of(sq) == 0) add(pst, WhiteQueen12, sq, StageOpening, -5);
   }
-  scale(WhiteQueen12, StageOpening, weight);
-  scale(WhiteQueen12, StageEndgame, weight);
+  scale(pst, WhiteQueen12, StageOpening, weight);
+  scale(pst, WhiteQueen12, StageEndgame, weight);
 }
 
 // The king's opening half (shelter on the back rank) is never scaled.
-static void init_king(int weight) {
+void init_king(pst_values_t &pst, int weight) {
   for (int sq = 0; sq < 64; sq++) {
-    add(WhiteKing12, sq, StageEndgame,
+    add(pst, WhiteKing12, sq, StageEndgame,
         (CentreProfile[file_of(sq)] + CentreProfile[rank_of(sq)]) * 12);
-    add(WhiteKing12, sq, StageOpening, KingFileProfile[file_of(sq)] * 10);
-    add(WhiteKing12, sq, StageOpening, KingRankProfile[rank_of(sq)] * 10);
+    add(pst, WhiteKing12, sq, StageOpening, KingFileProfile[file_of(sq)] * 10);
+    add(pst, WhiteKing12, sq, StageOpening, KingRankProfile[rank_of(sq)] * 10);
   }
-  scale(WhiteKing12, StageEndgame, weight);
+  scale(pst, WhiteKing12, StageEndgame, weight);
 }
 
 // Each Black table is the negated, rank-mirrored White one.
-static void mirror_black() {
+void mirror_black(pst_values_t &pst) {
   for (int white = 0; white < PieceNb; white += 2) {
     for (int sq = 0; sq < 64; sq++) {
       for (int stage = 0; stage < StageNb; stage++) {
-        Pst[white + 1][sq][stage] = static_cast<int16_t>(-Pst[white][sq ^ 56][stage]);
+        pst[white + 1][sq][stage] = static_cast<int16_t>(-pst[white][sq ^ 56][stage]);
       }
     }
   }
 }
 
-void pst_init(const eval_settings_t &settings) {
+}  // namespace
+
+void pst_build(psq_table_t *table, const eval_settings_t &settings) {
   // Fixed-point weights, 256 meaning unchanged (clamped: no setting can overflow the products).
   const int activity = weight_from_percent(settings.piece_activity);
   const int pawn_structure = weight_from_percent(settings.pawn_structure);
-  for (auto &piece : Pst)
+  pst_values_t &pst = table->values;
+  for (auto &piece : pst)
     for (auto &square : piece)
       for (auto &value : square) value = 0;
-  init_pawn(settings.alt_pawn_table, pawn_structure);
-  init_knight(settings.alt_knight_table, activity);
-  init_bishop(settings.alt_bishop_table, activity);
-  init_rook(activity);
-  init_queen(activity);
-  init_king(activity);
-  mirror_black();
+  init_pawn(pst, settings.alt_pawn_table, pawn_structure);
+  init_knight(pst, settings.alt_knight_table, activity);
+  init_bishop(pst, settings.alt_bishop_table, activity);
+  init_rook(pst, activity);
+  init_queen(pst, activity);
+  init_king(pst, activity);
+  mirror_black(pst);
 }

@@ -11,14 +11,12 @@
 
 namespace {
 
+// Each test builds its own table.
 class PstTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    tables_init();
-    std::memcpy(saved, Pst, sizeof Pst);
-  }
-  void TearDown() override { std::memcpy(Pst, saved, sizeof Pst); }
-  int16_t saved[PieceNb][64][StageNb];
+  void SetUp() override { tables_init(); }
+  void build(const eval_settings_t &settings) { pst_build(&table, settings); }
+  psq_table_t table{};
 };
 
 struct pst_case_t {
@@ -30,10 +28,10 @@ struct pst_case_t {
 
 int sq64(const char *name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
-void expect_entries(const pst_case_t *cases, int count) {
+void expect_entries(const psq_table_t &table, const pst_case_t *cases, int count) {
   for (int i = 0; i < count; i++) {
     const pst_case_t &c = cases[i];
-    EXPECT_EQ(Pst[c.piece12][sq64(c.square)][c.stage], c.value)
+    EXPECT_EQ(table.values[c.piece12][sq64(c.square)][c.stage], c.value)
         << "piece " << c.piece12 << " on " << c.square << " stage " << c.stage;
   }
 }
@@ -41,7 +39,7 @@ void expect_entries(const pst_case_t *cases, int count) {
 constexpr int O = StageOpening, E = StageEndgame;
 
 TEST_F(PstTest, DefaultOptionsGiveTheReferenceEntries) {
-  pst_init(eval_settings_with());
+  build(eval_settings_with());
   const pst_case_t cases[] = {
       {WhitePawn12, "a4", O, -15},
       {WhitePawn12, "d2", O, 5},
@@ -81,15 +79,15 @@ TEST_F(PstTest, DefaultOptionsGiveTheReferenceEntries) {
       {BlackKnight12, "a1", O, 135},
       {BlackPawn12, "e5", O, -25},
   };
-  expect_entries(cases, sizeof cases / sizeof cases[0]);
+  expect_entries(table, cases, sizeof cases / sizeof cases[0]);
 }
 
 TEST_F(PstTest, EveryBlackEntryIsTheNegatedMirrorOfWhite) {
-  pst_init(eval_settings_with({{"Alt Knight SQT", "true"}, {"Piece Activity", "170"}}));
+  build(eval_settings_with({{"Alt Knight SQT", "true"}, {"Piece Activity", "170"}}));
   for (int white = 0; white < PieceNb; white += 2)
     for (int sq = 0; sq < 64; sq++)
       for (int stage = 0; stage < StageNb; stage++) {
-        ASSERT_EQ(Pst[white + 1][sq][stage], -Pst[white][sq ^ 56][stage]);
+        ASSERT_EQ(table.values[white + 1][sq][stage], -table.values[white][sq ^ 56][stage]);
       }
 }
 
@@ -110,25 +108,34 @@ TEST_F(PstTest, WeightsScaleAfterAdditionAndTruncateTowardZero) {
       {"Alt Pawn SQT", "true", {WhitePawn12, "e4", E, 7}},
   };
   for (const auto &c : cases) {
-    pst_init(eval_settings_with({{c.name, c.value}}));
-    expect_entries(&c.entry, 1);
+    build(eval_settings_with({{c.name, c.value}}));
+    expect_entries(table, &c.entry, 1);
   }
 }
 
 TEST_F(PstTest, AltBishopIgnoresPieceActivity) {
-  pst_init(eval_settings_with({{"Alt Bishop SQT", "true"}, {"Piece Activity", "0"}}));
-  EXPECT_EQ(Pst[WhiteBishop12][sq64("b2")][O], 8);
-  EXPECT_EQ(Pst[WhiteBishop12][sq64("b2")][E], 8);
+  build(eval_settings_with({{"Alt Bishop SQT", "true"}, {"Piece Activity", "0"}}));
+  EXPECT_EQ(table.values[WhiteBishop12][sq64("b2")][O], 8);
+  EXPECT_EQ(table.values[WhiteBishop12][sq64("b2")][E], 8);
 }
 
 TEST_F(PstTest, BoardSumsTheTable) {
-  pst_init(eval_settings_with());
+  build(eval_settings_with());
   board_t board;
   board_from_fen(&board, "4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+  board_set_pst(&board, &table);
   EXPECT_EQ(board.pst_opening, 0);
   board_from_fen(&board, StartFen);
+  board_set_pst(&board, &table);
   EXPECT_EQ(board.pst_opening, board_opening(&board));
   EXPECT_EQ(board.pst_opening, 0);  // symmetric position
+  // Knights on d5 (20) and a8 (Black's mirror of a1: +50), kings on e1 (10) and e8 (-10).
+  board_from_fen(&board, "n3k3/8/8/3N4/8/8/8/4K3 w - - 0 1");
+  EXPECT_EQ(board.pst, &PsqNone);
+  EXPECT_EQ(board.pst_opening, 0);
+  board_set_pst(&board, &table);
+  EXPECT_EQ(board.pst, &table);
+  EXPECT_EQ(board.pst_opening, 20 + 50 + 10 - 10);
 }
 
 }  // namespace

@@ -21,7 +21,6 @@
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz_tables_init();
-  option_init();
   return 0;
 }
 
@@ -34,16 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string line = "go " + std::string(reinterpret_cast<const char *>(data) + 1, size - 1);
   board_t board;
   board_from_fen(&board, (pick & 1) != 0 ? "4k3/8/8/8/8/8/8/4K3 b - - 0 1" : StartFen);
-  option_set("Ponder", (pick & 2) != 0 ? "true" : "false");
-  option_set("Search Depth", (pick & 4) != 0 ? "7" : "0");
-  option_set("Search Time", (pick & 8) != 0 ? "2" : "0");
+  option_values_t options;
+  option_set(&options, "Ponder", (pick & 2) != 0 ? "true" : "false");
+  option_set(&options, "Search Depth", (pick & 4) != 0 ? "7" : "0");
+  option_set(&options, "Search Time", (pick & 8) != 0 ? "2" : "0");
   go_params_t params;
   try {
     go_read_params(line.c_str(), &params);
   } catch (const my_fatal_error_t &) {
     return 0;  // a parameter without its value
   }
-  const search_limits_t in = go_limits(params, &board);
+  const search_limits_t in = go_limits(options, params, &board);
   if (in.has_depth_cap && in.depth_cap < -1) std::abort();
   if (in.has_node_limit && in.node_limit < 0) std::abort();
   // The root moves are distinct legal moves.

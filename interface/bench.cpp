@@ -85,7 +85,7 @@ static void bench_search(const char fen[], int depth, int threads,
 bench_result_t bench_run(int depth, int threads, bool modern, bool hce) {
   depth = std::clamp(depth, 1, SearchDepthMax);
   threads = std::clamp(threads, 1, BenchThreadsMax);
-  search_settings_t settings = settings_search();
+  search_settings_t settings = settings_search(*engine_options());
   settings.modern = modern;
   if (hce) settings.nnue = false;
   bench_result_t total{0, 0.0};
@@ -120,7 +120,7 @@ bool bench_mode_modern(const char *word) {
     if (my_string_equal(word, "modern") || my_string_equal(word, "modern-hce")) return true;
     if (my_string_equal(word, "classic")) return false;
   }
-  return settings_modern();
+  return settings_modern(*engine_options());
 }
 
 void bench_command(const char line[]) {

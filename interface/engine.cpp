@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "eval/eval_params.h"
 #include "interface/book.h"
 #include "interface/engine_settings.h"
 #include "interface/go.h"
@@ -35,8 +36,10 @@ constexpr double QuitWait = 0.05;  // seconds quit gives a running search to end
 // may end while the search thread is parked.
 struct engine_t {
   board_t game_board;
-  board_t perft_board;  // the copy of the game board a perft counts on
+  board_t perft_board;      // the copy of the game board a perft counts on
+  option_values_t options;  // every option at its default until "setoption" changes it
   trans_t table;
+  eval_params_t eval_params;  // built from the options by engine_ensure_initialised
   search_shared_t shared;
   search_threads_t *threads = nullptr;
   info_listener_t info;
@@ -143,7 +146,7 @@ uint64_t table_megabytes(const trans_t *t) {
 
 // The first table: the size of "Hash", else the largest of 16, 8 and 4 MB that can be had.
 void allocate_first_table() {
-  const int wanted = option_spin(OptionHash);
+  const int wanted = option_spin(Engine->options, OptionHash);
   if (trans_alloc(&Engine->table, wanted)) return;
   for (int megabytes = 16; megabytes >= 4; megabytes /= 2) {
     if (!trans_alloc(&Engine->table, megabytes)) continue;
@@ -168,7 +171,13 @@ void engine_init() {
 
 board_t *engine_board() { return &Engine->game_board; }
 
+option_values_t *engine_options() { return &Engine->options; }
+
 trans_t *engine_table() { return &Engine->table; }
+
+const eval_params_t *engine_eval_params() { return &Engine->eval_params; }
+
+void engine_board_attach() { board_set_pst(&Engine->game_board, &Engine->eval_params.pst); }
 
 void engine_ensure_initialised() {
   if (Engine->init_done) return;
@@ -177,15 +186,17 @@ void engine_ensure_initialised() {
   // "Hash"), then the evaluation's tables and weights.
   engine_sync_book();
   allocate_first_table();
-  startup_eval_init();
+  startup_eval_params(Engine->options, &Engine->eval_params);
+  Engine->shared.eval_params = &Engine->eval_params;
+  board_set_pst(&Engine->game_board, &Engine->eval_params.pst);
   engine_sync_network();
 }
 
 bool engine_initialised() { return Engine->init_done; }
 
 void engine_sync_book() {
-  const bool on = option_bool(OptionOwnBook);
-  const std::string file = on ? option_text(OptionBookFile) : "";
+  const bool on = option_bool(Engine->options, OptionOwnBook);
+  const std::string file = on ? option_text(Engine->options, OptionBookFile) : "";
   if (Engine->book_synced && on == Engine->book_on && file == Engine->book_file) return;
   // Remembered also when the file cannot be opened: the message comes once per change.
   Engine->book_synced = true;
@@ -209,7 +220,7 @@ static bool network_is_built_in(const std::string &file) {
 }
 
 void engine_sync_network() {
-  const std::string file = option_text(OptionEvalFile);
+  const std::string file = option_text(Engine->options, OptionEvalFile);
   if (Engine->network_synced && file == Engine->network_file) return;
   // Remembered also when the file cannot be used: the message comes once per change.
   const bool first = !Engine->network_synced;
@@ -253,20 +264,21 @@ void engine_go(const char *line) {
   engine_sync_network();
   go_params_t params;
   go_read_params(line, &params);
-  search_limits_t limits = go_limits(params, &Engine->game_board);
+  search_limits_t limits = go_limits(Engine->options, params, &Engine->game_board);
   const bool until_stop = go_until_stop(params);
-  search_settings_t settings = settings_search();
-  const strength_t strength = strength_from_options();
+  search_settings_t settings = settings_search(Engine->options);
+  const strength_t strength = strength_from_options(Engine->options);
   strength_apply(strength, &limits, &settings);
-  Engine->chess960 = option_bool(OptionUciChess960);
+  Engine->chess960 = option_bool(Engine->options, OptionUciChess960);
   Engine->info.set_root(&Engine->game_board, Engine->chess960);
   Engine->strength_info.set_root(&Engine->game_board, Engine->chess960);
-  Engine->info.set_show_wdl(option_bool(OptionUciShowWdl));
-  Engine->strength_info.set_show_wdl(option_bool(OptionUciShowWdl));
+  Engine->info.set_show_wdl(option_bool(Engine->options, OptionUciShowWdl));
+  Engine->strength_info.set_show_wdl(option_bool(Engine->options, OptionUciShowWdl));
 
   // Analysis and a restricted root are searched, never answered from the book, and the book
   // knows no position whose castling only Chess960 allows.
-  const bool book_allowed = option_bool(OptionOwnBook) && !option_bool(OptionUciAnalyseMode) &&
+  const bool book_allowed = option_bool(Engine->options, OptionOwnBook) &&
+                            !option_bool(Engine->options, OptionUciAnalyseMode) &&
                             limits.root_move_count == 0 && !until_stop &&
                             !board_is_chess960(&Engine->game_board);
   search_result_t book;
@@ -287,7 +299,7 @@ void engine_go(const char *line) {
   // A limited search keeps its node budget while pondering or analysing too (its move still
   // waits for stop or ponderhit), and searches with one thread, whose node count is exact.
   shared.until_stop = until_stop && !strength.limited;
-  engine_apply_threads(strength.limited ? 1 : option_spin(OptionThreads));
+  engine_apply_threads(strength.limited ? 1 : option_spin(Engine->options, OptionThreads));
   // The game board stays as it is while the search runs: "position" waits for the search.
   threads_start(Engine->threads, [limits, settings, strength] {
     my_timer_t timer;
@@ -321,7 +333,7 @@ void engine_perft(int depth) {
   shared.quit = false;
   shared.until_stop = false;
   board_copy(&Engine->perft_board, &Engine->game_board);
-  const bool chess960 = option_bool(OptionUciChess960);
+  const bool chess960 = option_bool(Engine->options, OptionUciChess960);
   threads_start(Engine->threads, [depth, chess960] {
     board_t *board = &Engine->perft_board;
     list_t moves;
@@ -400,7 +412,7 @@ void engine_new_game() {
 }
 
 void engine_resize_table() {
-  const int wanted = option_spin(OptionHash);
+  const int wanted = option_spin(Engine->options, OptionHash);
   if (trans_alloc(&Engine->table, wanted)) return;
   send("info string Hash %llu MB cannot be allocated; the table keeps its %llu MB",
        (unsigned long long)(trans_size_bytes(wanted) >> 20),
@@ -408,7 +420,7 @@ void engine_resize_table() {
 }
 
 void engine_load_tablebases() {
-  const char *path = option_text(OptionSyzygyPath);
+  const char *path = option_text(Engine->options, OptionSyzygyPath);
   if (my_string_equal(path, "<empty>")) path = "";
   const tablebase_load_t load = tablebase_init(path);
   if (!load.error.empty()) {

@@ -3,16 +3,25 @@
 // The command loop calls these from its own thread; a search reports from the search thread.
 #pragma once
 
+#include "interface/option.h"
 #include "position/board.h"
 #include "search/search.h"
 #include "search/trans.h"
+
+struct eval_params_t;
 
 // Creates the table record and the parked search threads. Once, at start-up.
 void engine_init();
 
 // The position the next search starts from.
 board_t *engine_board();
+// The option values, set by "setoption" (idle only), read by the command loop.
+option_values_t *engine_options();
 trans_t *engine_table();
+// The evaluation's parameters, built from the options by engine_ensure_initialised (not before).
+const eval_params_t *engine_eval_params();
+// Gives the current position the parameters' piece-square table (after it was set up afresh).
+void engine_board_attach();
 
 // Prepares the tables shaped by options (book, transposition, evaluation) the first time it is
 // called; later calls do nothing.

@@ -4,9 +4,10 @@
 #pragma once
 
 #include "eval/eval_settings.h"
+#include "interface/option.h"
 #include "search/search_settings.h"
 
-search_settings_t settings_search();
-eval_settings_t settings_eval();
+search_settings_t settings_search(const option_values_t &options);
+eval_settings_t settings_eval(const option_values_t &options);
 // Engine Mode is "Modern" (any case); anything else is the classic engine.
-bool settings_modern();
+bool settings_modern(const option_values_t &options);

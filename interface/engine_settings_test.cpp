@@ -10,8 +10,7 @@ namespace {
 
 class Settings : public ::testing::Test {
  protected:
-  void SetUp() override { option_init(); }
-  void TearDown() override { option_init(); }
+  option_values_t options;  // every option at its default
 };
 
 }  // namespace
@@ -27,9 +26,9 @@ TEST_F(Settings, CombosReadAlwaysNeverAndTheMiddleChoiceForAnythingElse) {
       {"sometimes", prune_mode_t::selective}, {"", prune_mode_t::selective},
   };
   for (const auto &c : cases) {
-    option_set("NullMove Pruning", c.text);
-    option_set("Verification Search", c.text);
-    const search_settings_t s = settings_search();
+    option_set(&options, "NullMove Pruning", c.text);
+    option_set(&options, "Verification Search", c.text);
+    const search_settings_t s = settings_search(options);
     EXPECT_EQ(s.null_move, c.mode) << c.text;
     EXPECT_EQ(s.verification, c.mode) << c.text;
   }
@@ -66,8 +65,8 @@ TEST_F(Settings, SearchValuesAreBoundedToWhatTheSearchCanTake) {
       {"SyzygyProbeLimit", "4", &search_settings_t::tb_probe_limit, 4},
   };
   for (const auto &c : cases) {
-    option_init();
-    option_set(c.option, c.text);
-    EXPECT_EQ(settings_search().*c.field, c.expected) << c.option << " " << c.text;
+    option_init(&options);
+    option_set(&options, c.option, c.text);
+    EXPECT_EQ(settings_search(options).*c.field, c.expected) << c.option << " " << c.text;
   }
 }

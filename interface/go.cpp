@@ -163,9 +163,10 @@ go_budget_t go_clock_budget(double time, double inc, int movestogo, bool ponder,
 }
 
 // "Search Depth" replaces the go depth; a mate in n moves lies within 2n - 1 plies.
-static void set_depth_limit(const go_params_t &params, search_limits_t *limits) {
+static void set_depth_limit(const option_values_t &options, const go_params_t &params,
+                            search_limits_t *limits) {
   int depth = params.depth;
-  const int option_depth = option_spin(OptionSearchDepth);
+  const int option_depth = option_spin(options, OptionSearchDepth);
   if (option_depth > 0) depth = option_depth;
   if (depth >= 0) {
     limits->has_depth_cap = true;
@@ -177,9 +178,10 @@ static void set_depth_limit(const go_params_t &params, search_limits_t *limits) 
 }
 
 // A fixed move time ("Search Time" replaces the go movetime), else the own clock.
-static void set_time_limit(const go_params_t &params, int side, search_limits_t *limits) {
+static void set_time_limit(const option_values_t &options, const go_params_t &params, int side,
+                           search_limits_t *limits) {
   double movetime = params.movetime;
-  const int option_time = option_spin(OptionSearchTime);
+  const int option_time = option_spin(options, OptionSearchTime);
   if (option_time > 0) movetime = option_time;
   const bool black = side == BlackSide;
   const double time = black ? params.btime : params.wtime;
@@ -189,12 +191,12 @@ static void set_time_limit(const go_params_t &params, int side, search_limits_t 
     limits->soft_time_budget = GoMovetimeSoftFactor * movetime;
     limits->hard_time_budget = movetime;
   } else if (time >= 0.0) {
-    const double overhead = option_spin(OptionMoveOverhead) / 1000.0;
+    const double overhead = option_spin(options, OptionMoveOverhead) / 1000.0;
     // Engine Mode "Modern" has a budget of its own.
-    const go_budget_t budget =
-        settings_modern()
-            ? go_modern_budget(time, inc, params.movestogo, option_bool(OptionPonder), overhead)
-            : go_clock_budget(time, inc, params.movestogo, option_bool(OptionPonder), overhead);
+    const bool ponder = option_bool(options, OptionPonder);
+    const go_budget_t budget = settings_modern(options)
+                                   ? go_modern_budget(time, inc, params.movestogo, ponder, overhead)
+                                   : go_clock_budget(time, inc, params.movestogo, ponder, overhead);
     limits->has_time_budget = true;
     limits->soft_time_budget = budget.soft;
     limits->hard_time_budget = budget.hard;
@@ -202,15 +204,16 @@ static void set_time_limit(const go_params_t &params, int side, search_limits_t 
 }
 
 // The searchmoves that are legal here, each once.
-static void set_root_moves(const go_params_t &params, const board_t *board,
-                           search_limits_t *limits) {
+static void set_root_moves(const option_values_t &options, const go_params_t &params,
+                           const board_t *board, search_limits_t *limits) {
   if (params.searchmove_count == 0) return;
   board_t work;  // the generator works on a board of its own
   board_copy(&work, board);
   list_t legal;
   gen_legal_moves(&legal, &work);
   for (int i = 0; i < params.searchmove_count; i++) {
-    const int move = move_from_uci(params.searchmoves[i], board, option_bool(OptionUciChess960));
+    const int move =
+        move_from_uci(params.searchmoves[i], board, option_bool(options, OptionUciChess960));
     if (move == NoMove || !list_contain(&legal, move)) continue;
     bool listed = false;
     for (int j = 0; j < limits->root_move_count; j++) listed |= limits->root_moves[j] == move;
@@ -218,15 +221,16 @@ static void set_root_moves(const go_params_t &params, const board_t *board,
   }
 }
 
-search_limits_t go_limits(const go_params_t &params, const board_t *board) {
+search_limits_t go_limits(const option_values_t &options, const go_params_t &params,
+                          const board_t *board) {
   search_limits_t limits{};
-  set_depth_limit(params, &limits);
-  set_time_limit(params, board->side_to_move, &limits);
+  set_depth_limit(options, params, &limits);
+  set_time_limit(options, params, board->side_to_move, &limits);
   if (params.nodes >= 0) {
     limits.has_node_limit = true;
     limits.node_limit = params.nodes;
   }
-  set_root_moves(params, board, &limits);
+  set_root_moves(options, params, board, &limits);
   return limits;
 }
 

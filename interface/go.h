@@ -1,6 +1,7 @@
 // The go command: its parameters and the time allocation.
 #pragma once
 
+#include "interface/option.h"
 #include "position/board.h"
 #include "position/list.h"
 #include "search/search.h"
@@ -49,7 +50,8 @@ go_budget_t go_clock_budget(double time, double inc, int movestogo, bool ponder,
 // The limits of params for the board's side to move: depth, time (taking the options "Search
 // Depth", "Search Time", "Ponder" and "Move Overhead" into account), nodes, and the root moves:
 // the searchmoves that are legal on the board (none when none of them is).
-search_limits_t go_limits(const go_params_t &params, const board_t *board);
+search_limits_t go_limits(const option_values_t &options, const go_params_t &params,
+                          const board_t *board);
 
 // A ponder or infinite go: no limit ends its search before stop or ponderhit (the limits apply
 // after ponderhit), and its best move waits for one of them.

@@ -22,7 +22,7 @@ const char *const WhiteToMove = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w K
 const char *const BlackToMove = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
 
 struct LimitCase {
-  std::vector<std::pair<const char *, const char *>> options;  // set before, back to default after
+  std::vector<std::pair<const char *, const char *>> options;  // set, the others at their defaults
   const char *fen;
   const char *line;
   bool has_depth_cap;
@@ -40,30 +40,20 @@ void PrintTo(const LimitCase &c, std::ostream *out) {
   for (const auto &[name, value] : c.options) *out << " with " << name << " " << value;
 }
 
-const char *option_default(const char *name) {
-  const std::string text = name;
-  if (text == "Ponder") return "false";
-  if (text == "Move Overhead") return "1000";
-  return "0";  // "Search Depth" and "Search Time"
-}
-
 class GoLimits : public ::testing::TestWithParam<LimitCase> {
  protected:
-  static void SetUpTestSuite() {
-    tables_init();
-    option_init();
-  }
+  static void SetUpTestSuite() { tables_init(); }
 };
 
 TEST_P(GoLimits, FollowTheParametersAndOptions) {
   const LimitCase &c = GetParam();
-  for (const auto &[name, value] : c.options) option_set(name, value);
+  option_values_t options;
+  for (const auto &[name, value] : c.options) option_set(&options, name, value);
   board_t board;
   board_from_fen(&board, c.fen);
   go_params_t params;
   go_read_params(c.line, &params);
-  const search_limits_t limits = go_limits(params, &board);
-  for (const auto &option : c.options) option_set(option.first, option_default(option.first));
+  const search_limits_t limits = go_limits(options, params, &board);
 
   EXPECT_EQ(limits.has_depth_cap, c.has_depth_cap);
   if (c.has_depth_cap) {

@@ -4,7 +4,6 @@
 
 #include "interface/bench.h"
 #include "interface/engine.h"
-#include "interface/option.h"
 #include "interface/output.h"
 #include "interface/startup.h"
 #include "interface/uci.h"
@@ -14,7 +13,6 @@ int main(int argc, char *argv[]) {
   util_init();  // unbuffered standard streams: every line goes out when it is written
   my_random_init();
   send("Salvex Vorin based on Vorin 2.1 and Merl by Tarvel");
-  option_init();
 
   // The constant tables, each after the ones it is built from. Nothing memory-hungry here:
   // the tables shaped by options wait for engine_ensure_initialised.

@@ -145,11 +145,10 @@ static_assert(OptionTable[OptionMultiPV].held_min == 1 &&
               OptionTable[OptionMultiPV].held_max == MultiPVMax);
 static_assert(OptionTable[OptionHash].max == TransMaxMegabytes);
 
-// The current values, heap copies owned here.
-static const char *CurrentText[OptionCount];
+option_values_t::option_values_t() { option_init(this); }
 
-void option_init() {
-  for (int i = 0; i < OptionCount; i++) my_string_set(&CurrentText[i], OptionTable[i].default_text);
+void option_init(option_values_t *values) {
+  for (int i = 0; i < OptionCount; i++) values->text[i] = OptionTable[i].default_text;
 }
 
 const char *option_type_name(option_type_t type) {
@@ -168,7 +167,7 @@ const char *option_type_name(option_type_t type) {
   return "";
 }
 
-void option_list() {
+void option_list(const option_values_t &values) {
   for (int i = 0; i < OptionCount; i++) {
     const option_row_t &row = OptionTable[i];
     const char *type = option_type_name(row.type);
@@ -177,14 +176,15 @@ void option_list() {
         send("option name %s type %s", row.name, type);
         break;
       case option_type_t::spin:
-        send("option name %s type %s default %s min %d max %d", row.name, type, CurrentText[i],
-             row.min, row.max);
+        send("option name %s type %s default %s min %d max %d", row.name, type,
+             values.text[i].c_str(), row.min, row.max);
         break;
       case option_type_t::combo:
-        send("option name %s type %s default %s %s", row.name, type, CurrentText[i], row.vars);
+        send("option name %s type %s default %s %s", row.name, type, values.text[i].c_str(),
+             row.vars);
         break;
       default:
-        send("option name %s type %s default %s", row.name, type, CurrentText[i]);
+        send("option name %s type %s default %s", row.name, type, values.text[i].c_str());
         break;
     }
   }
@@ -197,33 +197,35 @@ int option_find(const char *name) {
   return -1;
 }
 
-bool option_set(const char *name, const char *value) {
+bool option_set(option_values_t *values, const char *name, const char *value) {
   const int id = option_find(name);
   if (id < 0) return false;
-  my_string_set(&CurrentText[id], value);
+  values->text[id] = value;
   return true;
 }
 
-const char *option_text(option_id_t id) { return CurrentText[id]; }
+const char *option_text(const option_values_t &values, option_id_t id) {
+  return values.text[id].c_str();
+}
 
 bool option_is_button(int id) {
   return id >= 0 && id < OptionCount && OptionTable[id].type == option_type_t::button;
 }
 
-int option_int(option_id_t id) {
+int option_int(const option_values_t &values, option_id_t id) {
   // Saturated rather than overflowing, so every text gives a defined number.
-  const int64_t value = my_atoll(CurrentText[id]);
+  const int64_t value = my_atoll(values.text[id].c_str());
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return int(value);
 }
 
-int option_spin(option_id_t id) {
-  return std::clamp(option_int(id), OptionTable[id].held_min, OptionTable[id].held_max);
+int option_spin(const option_values_t &values, option_id_t id) {
+  return std::clamp(option_int(values, id), OptionTable[id].held_min, OptionTable[id].held_max);
 }
 
-bool option_bool(option_id_t id) {
-  const char *text = CurrentText[id];
+bool option_bool(const option_values_t &values, option_id_t id) {
+  const char *text = values.text[id].c_str();
   return my_string_equal(text, "true") || my_string_equal(text, "yes") ||
          my_string_equal(text, "1");
 }

@@ -1,8 +1,11 @@
 // The engine options: one constant table of rows, listed to the GUI by "uci" and changed by
-// "setoption", plus the current value of each as text. The command loop alone reads them, by
-// their identifiers (a misspelt identifier does not build), and turns them into the settings
-// records that the search and the evaluation are given.
+// "setoption", plus a record of the current value of each as text (option_values_t, owned by
+// the engine). The command loop alone reads them, by their identifiers (a misspelt identifier
+// does not build), and turns them into the settings records that the search and the evaluation
+// are given.
 #pragma once
+
+#include <string>
 
 // The options in the order the GUI sees them.
 enum option_id_t : int {
@@ -98,24 +101,31 @@ extern const option_row_t OptionTable[OptionCount];
 // "spin", "check", "string", "combo" or "button".
 const char *option_type_name(option_type_t type);
 
-// Gives every option a fresh copy of its default value.
-void option_init();
+// The current value of every option as text, by identifier. Every option at its default when
+// freshly made.
+struct option_values_t {
+  option_values_t();
+  std::string text[OptionCount];
+};
+
+// Gives every option its default value again.
+void option_init(option_values_t *values);
 // Sends one "option name ..." line per option, showing the current value as the default (a
 // button has none).
-void option_list();
+void option_list(const option_values_t &values);
 // The option named name (any case, the whole name), or -1.
 int option_find(const char *name);
 // Stores a copy of value as the option named name; false, changing nothing, for an unknown name.
-bool option_set(const char *name, const char *value);
+bool option_set(option_values_t *values, const char *name, const char *value);
 
 // The current value as text; valid until the option changes.
-const char *option_text(option_id_t id);
+const char *option_text(const option_values_t &values, option_id_t id);
 // The leading decimal number of the value (leading blanks skipped, optional sign), saturated to
 // the int range; 0 when the value does not start with a number.
-int option_int(option_id_t id);
+int option_int(const option_values_t &values, option_id_t id);
 // A spin's value for use: option_int() held to the row's held range.
-int option_spin(option_id_t id);
+int option_spin(const option_values_t &values, option_id_t id);
 // True for "true", "yes" and "1" in any case; false for every other text.
-bool option_bool(option_id_t id);
+bool option_bool(const option_values_t &values, option_id_t id);
 // A button: an action, with no value.
 bool option_is_button(int id);

@@ -7,39 +7,40 @@
 
 class OptionTableTest : public ::testing::Test {
  protected:
-  void SetUp() override { option_init(); }
+  void SetUp() override { option_init(&options); }
+  option_values_t options;
 };
 
-static std::vector<std::string> current_values() {
+static std::vector<std::string> current_values(const option_values_t &options) {
   std::vector<std::string> values;
-  for (int i = 0; i < OptionCount; i++) values.emplace_back(option_text(option_id_t(i)));
+  for (int i = 0; i < OptionCount; i++) values.emplace_back(option_text(options, option_id_t(i)));
   return values;
 }
 
 TEST_F(OptionTableTest, NamesMatchWithoutRegardToCaseButWholly) {
-  EXPECT_TRUE(option_set("search depth", "7"));
-  EXPECT_EQ(option_int(OptionSearchDepth), 7);
-  EXPECT_TRUE(option_set("HASH", "64"));
+  EXPECT_TRUE(option_set(&options, "search depth", "7"));
+  EXPECT_EQ(option_int(options, OptionSearchDepth), 7);
+  EXPECT_TRUE(option_set(&options, "HASH", "64"));
   EXPECT_EQ(option_find("hash"), OptionHash);
-  EXPECT_EQ(option_int(OptionHash), 64);
-  EXPECT_FALSE(option_set("Hash ", "1"));
-  EXPECT_FALSE(option_set("Has", "1"));
+  EXPECT_EQ(option_int(options, OptionHash), 64);
+  EXPECT_FALSE(option_set(&options, "Hash ", "1"));
+  EXPECT_FALSE(option_set(&options, "Has", "1"));
   EXPECT_EQ(option_find("Has"), -1);
-  EXPECT_EQ(option_int(OptionHash), 64);
+  EXPECT_EQ(option_int(options, OptionHash), 64);
 }
 
 TEST_F(OptionTableTest, UnknownNameInSetChangesNothing) {
-  const std::vector<std::string> before = current_values();
-  EXPECT_FALSE(option_set("Hashes", "1"));
-  EXPECT_FALSE(option_set("", "1"));
-  EXPECT_EQ(current_values(), before);
+  const std::vector<std::string> before = current_values(options);
+  EXPECT_FALSE(option_set(&options, "Hashes", "1"));
+  EXPECT_FALSE(option_set(&options, "", "1"));
+  EXPECT_EQ(current_values(options), before);
 }
 
 TEST_F(OptionTableTest, SetStoresItsOwnCopyOfTheValue) {
   char value[] = "my book.bin";
-  ASSERT_TRUE(option_set("BookFile", value));
+  ASSERT_TRUE(option_set(&options, "BookFile", value));
   value[0] = 'X';
-  EXPECT_STREQ(option_text(OptionBookFile), "my book.bin");
+  EXPECT_STREQ(option_text(options, OptionBookFile), "my book.bin");
 }
 
 TEST_F(OptionTableTest, IntegerReadsTheLeadingNumberSaturated) {
@@ -61,8 +62,8 @@ TEST_F(OptionTableTest, IntegerReadsTheLeadingNumberSaturated) {
       {"- 5", 0},
   };
   for (const auto &c : cases) {
-    ASSERT_TRUE(option_set("Contempt Factor", c.text));
-    EXPECT_EQ(option_int(OptionContemptFactor), c.value) << '"' << c.text << '"';
+    ASSERT_TRUE(option_set(&options, "Contempt Factor", c.text));
+    EXPECT_EQ(option_int(options, OptionContemptFactor), c.value) << '"' << c.text << '"';
   }
 }
 
@@ -76,17 +77,17 @@ TEST_F(OptionTableTest, BooleanIsTrueOnlyForTrueYesAndOne) {
       {"", false},      {"true ", false}, {"01", false}, {"yess", false},
   };
   for (const auto &c : cases) {
-    ASSERT_TRUE(option_set("Ponder", c.text));
-    EXPECT_EQ(option_bool(OptionPonder), c.value) << '"' << c.text << '"';
+    ASSERT_TRUE(option_set(&options, "Ponder", c.text));
+    EXPECT_EQ(option_bool(options, OptionPonder), c.value) << '"' << c.text << '"';
   }
 }
 
 TEST_F(OptionTableTest, InitRestoresEveryDefault) {
-  option_set("Hash", "128");
-  option_set("NullMove Pruning", "Never");
-  option_init();
-  EXPECT_EQ(option_int(OptionHash), 16);
-  EXPECT_STREQ(option_text(OptionNullMovePruning), "Always");
+  option_set(&options, "Hash", "128");
+  option_set(&options, "NullMove Pruning", "Never");
+  option_init(&options);
+  EXPECT_EQ(option_int(options, OptionHash), 16);
+  EXPECT_STREQ(option_text(options, OptionNullMovePruning), "Always");
 }
 
 TEST_F(OptionTableTest, OnlyClearHashIsAButton) {
@@ -122,8 +123,8 @@ TEST_F(OptionTableTest, SpinIsHeldToItsRowsHeldRange) {
       {OptionPieceActivity, "-7", -7},
   };
   for (const auto &c : cases) {
-    option_init();
-    ASSERT_TRUE(option_set(OptionTable[c.id].name, c.text));
-    EXPECT_EQ(option_spin(c.id), c.value) << OptionTable[c.id].name << " " << c.text;
+    option_init(&options);
+    ASSERT_TRUE(option_set(&options, OptionTable[c.id].name, c.text));
+    EXPECT_EQ(option_spin(options, c.id), c.value) << OptionTable[c.id].name << " " << c.text;
   }
 }

@@ -1,6 +1,6 @@
 #include "interface/startup.h"
 
-#include "eval/eval.h"
+#include "eval/eval_params.h"
 #include "interface/engine_settings.h"
 #include "position/attack.h"
 #include "position/hash.h"
@@ -20,4 +20,6 @@ void startup_tables_init() {
   hash_init();
 }
 
-void startup_eval_init() { eval_setup(settings_eval()); }
+void startup_eval_params(const option_values_t &options, eval_params_t *params) {
+  eval_params_build(params, settings_eval(options));
+}

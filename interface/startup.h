@@ -6,6 +6,9 @@
 // tables.
 void startup_tables_init();
 
-// Builds the evaluation's tables and weights (pawn structure weight, material values, piece-square
-// table, evaluation weights) from the current option values, in that order.
-void startup_eval_init();
+struct eval_params_t;
+struct option_values_t;
+
+// Builds the evaluation's parameters (piece-square table, material values, pawn structure
+// weight, evaluation weights) from the option values into *params.
+void startup_eval_params(const option_values_t &options, eval_params_t *params);

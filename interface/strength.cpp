@@ -61,9 +61,9 @@ strength_t strength_of_elo(int elo) {
   return s;
 }
 
-strength_t strength_from_options() {
-  if (!option_bool(OptionUciLimitStrength)) return strength_t{};
-  return strength_of_elo(option_spin(OptionUciElo));
+strength_t strength_from_options(const option_values_t &options) {
+  if (!option_bool(options, OptionUciLimitStrength)) return strength_t{};
+  return strength_of_elo(option_spin(options, OptionUciElo));
 }
 
 void strength_apply(const strength_t &strength, search_limits_t *limits,

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "interface/info.h"
+#include "interface/option.h"
 #include "search/listener.h"
 #include "search/search.h"
 
@@ -29,7 +30,7 @@ struct strength_t {
 // The level of a rating, held to StrengthEloMin .. StrengthEloMax; the maximum is full strength.
 strength_t strength_of_elo(int elo);
 // The level the options ask for: full strength unless "UCI_LimitStrength" is on.
-strength_t strength_from_options();
+strength_t strength_from_options(const option_values_t &options);
 
 // The limits and settings of a go at the given level (limited): the node budget, which never
 // ends the first root search, counts with the go's own limits, and at least the level's lines

@@ -44,13 +44,12 @@ class Strength : public ::testing::Test {
  protected:
   void SetUp() override {
     tables_init();
-    option_init();
     a = move_make(E2, E4);
     b = move_make(D2, D4);
     c = move_make(G1, F3);
     d = move_make(B1, C3);
   }
-  void TearDown() override { option_init(); }
+  option_values_t options;  // every option at its default
   // Built after the square tables exist.
   int a = 0, b = 0, c = 0, d = 0;
 };
@@ -95,14 +94,14 @@ TEST_F(Strength, LevelsRiseWithTheRatingUpToFullStrength) {
 
 // Off, the options change nothing, whatever the rating; on, they follow the rating.
 TEST_F(Strength, TheOptionsGiveTheLevelOnlyWhenLimited) {
-  option_set("UCI_Elo", "1500");
-  EXPECT_FALSE(strength_from_options().limited);
-  option_set("UCI_LimitStrength", "true");
-  const strength_t s = strength_from_options();
+  option_set(&options, "UCI_Elo", "1500");
+  EXPECT_FALSE(strength_from_options(options).limited);
+  option_set(&options, "UCI_LimitStrength", "true");
+  const strength_t s = strength_from_options(options);
   EXPECT_TRUE(s.limited);
   EXPECT_EQ(s.node_budget, strength_of_elo(1500).node_budget);
-  option_set("UCI_Elo", "100000");
-  EXPECT_FALSE(strength_from_options().limited);
+  option_set(&options, "UCI_Elo", "100000");
+  EXPECT_FALSE(strength_from_options(options).limited);
 }
 
 // The budget counts with a go's own node limit (the smaller one ends the search) and spares

@@ -90,7 +90,7 @@ static void play_moves(board_t *board, const char *text) {
     int move = NoMove;
     if (length == 4 || length == 5) {
       std::memcpy(token, text, size_t(length));
-      move = move_from_uci(token, board, option_bool(OptionUciChess960));
+      move = move_from_uci(token, board, option_bool(*engine_options(), OptionUciChess960));
     }
     list_t legal;
     gen_legal_moves(&legal, board);
@@ -131,8 +131,10 @@ static void command_position(char line[]) {
     fen += 4;
     if (moves != nullptr) moves[-1] = '\0';  // the FEN text ends before the move list
   }
-  board_from_fen(game_board(), fen != nullptr ? fen : StartFen, option_bool(OptionUciChess960));
+  board_from_fen(game_board(), fen != nullptr ? fen : StartFen,
+                 option_bool(*engine_options(), OptionUciChess960));
   if (moves != nullptr) play_moves(game_board(), moves + 6);
+  engine_board_attach();
 }
 
 static void command_quit(char[]) { engine_quit(); }
@@ -163,11 +165,11 @@ static void command_setoption(char line[]) {
     press_button(id);
     return;
   }
-  option_set(option_name, value + 6);
+  option_set(engine_options(), option_name, value + 6);
   // Once allocated, the transposition table follows a new size at once (losing its contents);
   // a size below the minimum is stored but leaves the table as it is.
   if (engine_initialised() && id == OptionHash &&
-      option_int(OptionHash) >= OptionTable[OptionHash].min) {
+      option_int(*engine_options(), OptionHash) >= OptionTable[OptionHash].min) {
     engine_resize_table();
   }
   // The endgame tables are loaded at once, so the GUI hears at once whether they can be used.
@@ -181,7 +183,7 @@ static void command_setoption(char line[]) {
 static void command_uci(char[]) {
   send("id name Salvex Vorin 1.0 Beta 4bx");
   send("id author Tarvel");
-  option_list();
+  option_list(*engine_options());
   send("uciok");
 }
 
@@ -203,7 +205,7 @@ static void command_display(char[]) {
     send("%s", row);
   }
   char fen[92];
-  board_to_fen(board, fen, sizeof fen, option_bool(OptionUciChess960));
+  board_to_fen(board, fen, sizeof fen, option_bool(*engine_options(), OptionUciChess960));
   send("Fen: %s", fen);
   send("Key: %016" PRIX64, board->position_key);
 }
@@ -213,7 +215,8 @@ static void command_eval(char[]) {
   if (protocol_is_busy()) return;
   engine_ensure_initialised();
   eval_context_t *ec = new eval_context_t();
-  ec->draw_value = settings_search().contempt;
+  eval_context_use(ec, engine_eval_params());
+  ec->draw_value = settings_search(*engine_options()).contempt;
   eval_report(ec, game_board(), [](const char *line) { send("%s", line); });
   delete ec;
   // The network's score beside the hand-written one (what Engine Mode Modern evaluates with).

@@ -26,8 +26,9 @@ static void toggle_file_bit(board_t *board, int square, int colour) {
 
 static void add_pst(board_t *board, int twelve, int square, int sign) {
   const int sq64 = SquareTo64[square];
-  board->pst_opening += sign * Pst[twelve][sq64][StageOpening];
-  board->pst_endgame += sign * Pst[twelve][sq64][StageEndgame];
+  const int16_t(&values)[StageNb] = board->pst->values[twelve][sq64];
+  board->pst_opening += sign * values[StageOpening];
+  board->pst_endgame += sign * values[StageEndgame];
 }
 
 static void lift_piece(board_t *board, int square, int piece, bool update) {

@@ -211,13 +211,17 @@ class MoveWalkTest : public ::testing::Test {
   void SetUp() override {
     tables_init();
     // Distinct piece-square values make every sum sensitive to each man.
-    std::memcpy(saved_pst, Pst, sizeof Pst);
     std::mt19937 random(12345);
-    for (auto &piece : Pst)
+    for (auto &piece : pst.values)
       for (auto &square : piece)
         for (auto &value : square) value = static_cast<int16_t>(random() % 201) - 100;
   }
-  void TearDown() override { std::memcpy(Pst, saved_pst, sizeof Pst); }
+
+  // The board set up from fen, carrying the test's table.
+  void set_up(const std::string &fen, bool chess960 = false) {
+    board_from_fen(&board, fen.c_str(), chess960);
+    board_set_pst(&board, &pst);
+  }
 
   void walk(int depth, int ply) {
     expect_matches_rebuild(board);
@@ -249,7 +253,7 @@ class MoveWalkTest : public ::testing::Test {
   }
 
   board_t board{};
-  int16_t saved_pst[PieceNb][64][StageNb];
+  psq_table_t pst{};
 };
 
 TEST_F(MoveWalkTest, EveryNodeAgreesWithRebuildAndBruteForce) {
@@ -257,7 +261,7 @@ TEST_F(MoveWalkTest, EveryNodeAgreesWithRebuildAndBruteForce) {
   for (const char *file : {"perft.epd", PerftEnPassantChecks}) {
     for (const auto &c : perft_cases(file)) {
       SCOPED_TRACE(c.fen);
-      board_from_fen(&board, c.fen.c_str());
+      set_up(c.fen);
       walk(depth, 0);
       if (HasFailure()) return;
     }
@@ -269,7 +273,7 @@ TEST_F(MoveWalkTest, EveryChess960NodeAgreesWithRebuildAndBruteForce) {
   const uint64_t budget = perft_under_sanitizer() ? 0 : 12000;
   for (const auto &c : perft_cases("perft960.epd")) {
     SCOPED_TRACE(c.fen);
-    board_from_fen(&board, c.fen.c_str(), true);
+    set_up(c.fen, true);
     walk(c.counts.size() >= 3 && c.counts[2] <= budget ? 3 : 2, 0);
     if (HasFailure()) return;
   }

@@ -22,6 +22,7 @@ void board_clear(board_t *board) {
   board->ep_target = NoSquare;
   board->reversible_plies = 0;
   board->fullmove = 1;
+  board->pst = &PsqNone;
 }
 
 void board_copy(board_t *dst, const board_t *src) { std::memcpy(dst, src, sizeof(board_t)); }
@@ -117,12 +118,13 @@ void board_init_list(board_t *board) {
 }
 
 static int pst_sum(const board_t *board, int stage) {
+  const auto &values = board->pst->values;
   int sum = 0;
   for (int colour = WhiteSide; colour <= BlackSide; colour++) {
     for (const int *sq = board->piece_list[colour]; *sq != NoSquare; sq++)
-      sum += Pst[PieceTo12[board->cells[*sq]]][SquareTo64[*sq]][stage];
+      sum += values[PieceTo12[board->cells[*sq]]][SquareTo64[*sq]][stage];
     for (const int *sq = board->pawn_list[colour]; *sq != NoSquare; sq++)
-      sum += Pst[PieceTo12[board->cells[*sq]]][SquareTo64[*sq]][stage];
+      sum += values[PieceTo12[board->cells[*sq]]][SquareTo64[*sq]][stage];
   }
   return sum;
 }
@@ -130,3 +132,9 @@ static int pst_sum(const board_t *board, int stage) {
 int board_opening(const board_t *board) { return pst_sum(board, StageOpening); }
 
 int board_endgame(const board_t *board) { return pst_sum(board, StageEndgame); }
+
+void board_set_pst(board_t *board, const psq_table_t *pst) {
+  board->pst = pst;
+  board->pst_opening = board_opening(board);
+  board->pst_endgame = board_endgame(board);
+}

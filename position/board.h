@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "position/piece.h"
+#include "position/psq_table.h"
 #include "position/square.h"
 
 constexpr int KeyStackSize = 4096;
@@ -62,7 +63,8 @@ struct board_t {
   int fullmove;  // the FEN's move number, 1 at the start, advanced by Black's moves; shown only
   int key_stack_top;
   int last_capture_square;  // destination of the last move if it captured or promoted
-  int pst_opening;          // White minus Black
+  const psq_table_t *pst;   // the table of the two sums below; PsqNone after board_clear
+  int pst_opening;          // White minus Black, over *pst
   int pst_endgame;
   uint64_t position_key;
   uint64_t pawn_structure_key;
@@ -77,6 +79,7 @@ struct board_t {
 
 inline int board_king(const board_t *board, int colour) { return board->piece_list[colour][0]; }
 
+// An empty board with White's and Black's usual castling rooks, carrying PsqNone.
 void board_clear(board_t *board);
 void board_copy(board_t *dst, const board_t *src);
 // Rebuilds every derived field from the cells and state fields. A position whose men break the
@@ -85,5 +88,8 @@ void board_copy(board_t *dst, const board_t *src);
 // reader's (position/fen.h).
 void board_init_list(board_t *board);
 
+// The board's piece-square sums over its own table, counted afresh.
 int board_opening(const board_t *board);
 int board_endgame(const board_t *board);
+// Gives the board the table pst and counts its sums afresh over it.
+void board_set_pst(board_t *board, const psq_table_t *pst);

@@ -1,7 +1,8 @@
 // The piece-square table: two positional values (opening, endgame) for every coloured piece on
 // every square, White's entries positive when good for White and Black's the negated mirror, so
-// any sum over the men of a board is a score from White's side. The board keeps both sums up to
-// date as men move; the evaluation fills the table (pst_init). All zero until then.
+// any sum over the men of a board is a score from White's side. A board keeps both sums over
+// the table it carries (board_t::pst) up to date as men move; the evaluation builds the tables
+// (eval/pst.h) as part of its parameters, and a board set up from scratch carries PsqNone.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +13,9 @@ constexpr int StageOpening = 0;
 constexpr int StageEndgame = 1;
 constexpr int StageNb = 2;
 
-// By twelve-index, 64-index and stage.
-extern int16_t Pst[PieceNb][64][StageNb];
+struct psq_table_t {
+  int16_t values[PieceNb][64][StageNb];  // by twelve-index, 64-index and stage
+};
+
+// The all-zero table every board is set up with until it is given another (board_set_pst).
+inline constexpr psq_table_t PsqNone{};

@@ -44,6 +44,8 @@ void search_setup(search_context_t *ctx, const board_t *position, const search_l
   ctx->listener = listener != nullptr ? listener : &silent;
   ctx->thread_index = thread_index;
   board_copy(&ctx->root_board, position);
+  board_set_pst(&ctx->root_board, &shared->eval_params->pst);
+  eval_context_use(&ctx->eval, shared->eval_params);
   ctx->settings = settings;
   ctx->eval.draw_value = settings.contempt;
   // Helpers search one line.

@@ -188,7 +188,7 @@ static int static_eval(search_context_t *ctx, const board_t *board, int height) 
   modern_state_t *m = ctx->modern;
   if (!m->use_nnue) return eval(&ctx->eval, board, -ValueLimit, false, false);
   material_info_t mat;
-  material_get_info(&ctx->eval.material, &mat, board);
+  material_get_info(&ctx->eval.material, ctx->eval.params->material, &mat, board);
   if (mat.draw_scale[WhiteSide] == 0 && mat.draw_scale[BlackSide] == 0) {
     return search_draw_value(ctx);
   }

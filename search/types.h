@@ -8,6 +8,7 @@
 #include "position/list.h"
 
 struct trans_t;
+struct eval_params_t;     // eval/eval_params.h: what the evaluation derives from its settings
 struct search_context_t;  // search/context.h: all a search thread owns
 
 // Kinds of a value: the true score is at most (upper), at least (lower) or exactly the value.
@@ -79,6 +80,9 @@ struct search_published_t {
 // are set while the search runs and read at every poll.
 struct search_shared_t {
   trans_t *table = nullptr;
+  // The evaluation's parameters, built and owned by the engine (or a test or tool); every
+  // thread evaluates with them and searches boards that carry their piece-square table.
+  const eval_params_t *eval_params = nullptr;
   std::atomic<bool> stop{false};          // end as soon as the first iteration is complete
   std::atomic<bool> quit{false};          // end at the next poll, whatever the iteration
   std::atomic<bool> until_stop{false};    // go ponder / infinite: no limit ends the search

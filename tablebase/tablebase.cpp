@@ -58,6 +58,10 @@ std::vector<std::string> split_paths(const std::string &paths) {
 
 #ifdef SALVEX_HAVE_FATHOM
 
+// Our half of the tables' state. The library keeps the loaded tables in state of its own, one
+// set per process, that every probe reads; a record of ours per owner could not hold a second
+// set, so the lock that serialises the library's calls and what we know of its tables stay
+// here, beside that state, once per process.
 std::mutex RootLock;              // root probes, loading and dropping
 std::atomic<int> Largest{0};      // 0 whenever no tables are loaded
 bool LibraryHoldsTables = false;  // under RootLock

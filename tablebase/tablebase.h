@@ -1,4 +1,5 @@
-// Syzygy endgame tables, probed through the system's probing library (libfathom).
+// Syzygy endgame tables, probed through the system's probing library (libfathom). One set of
+// tables per process: the library holds the loaded tables in its own global state.
 //
 // Threads: tablebase_probe_wdl may run on any number of search threads at once. Loading maps
 // every table before it returns, so that these probes only read (the library has no locks of

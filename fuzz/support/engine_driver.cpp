@@ -52,7 +52,6 @@ void fuzz_engine_start() {
   close(null_fd);
 
   util_init();
-  option_init();
   fuzz_tables_init();
   engine_init();
   fuzz_engine_run("position startpos\n");
@@ -72,9 +71,10 @@ static void input_drain() {
 void fuzz_engine_reset() {
   // The transposition table is emptied for every input, so that runs repeat exactly; it is
   // re-allocated only when the last input changed its size.
-  const bool resize = option_int(OptionHash) != HashSize;
-  option_init();
-  option_set("Hash", std::to_string(HashSize).c_str());
+  option_values_t *options = engine_options();
+  const bool resize = option_int(*options, OptionHash) != HashSize;
+  option_init(options);
+  option_set(options, "Hash", std::to_string(HashSize).c_str());
   fuzz_engine_run(
       std::string(resize ? "setoption name Hash value " + std::to_string(HashSize) : "ucinewgame") +
       "\nposition startpos\n");

@@ -17,7 +17,7 @@ void search_tables_init() {
 
 search_settings_t default_settings() {
   search_tables_init();
-  return settings_search();
+  return settings_search(option_values_t{});
 }
 
 TestSearch::TestSearch() {
@@ -26,6 +26,7 @@ TestSearch::TestSearch() {
   trans_init(&table);
   trans_alloc(&table, 4);
   shared.table = &table;
+  shared.eval_params = test_eval_params();
 }
 
 TestSearch::~TestSearch() {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "eval/eval_params.h"
 #include "interface/engine_settings.h"
 #include "interface/option.h"
 #include "interface/startup.h"
@@ -15,17 +16,21 @@ struct datagen_searcher_t {
   trans_t table{};
   search_shared_t shared;
   search_settings_t settings{};
+  eval_params_t eval_params;  // from the options at their defaults
 };
 
-void datagen_engine_init() {
-  option_init();
-  startup_tables_init();
-  startup_eval_init();
+void datagen_engine_init() { startup_tables_init(); }
+
+// The options every searcher of this run is built from: the defaults, and Engine Mode when the
+// run is a Modern one (set before the first searcher is made).
+static option_values_t &datagen_options() {
+  static option_values_t options;
+  return options;
 }
 
 bool datagen_engine_use_modern(const std::string &eval_file, std::string *engine,
                                std::string *error) {
-  option_set("Engine Mode", "Modern");
+  option_set(&datagen_options(), "Engine Mode", "Modern");
   if (!eval_file.empty()) {
     if (!nnue_load_file(eval_file.c_str(), error)) return false;
   } else if (nnue_default_available() && !nnue_load_default(error)) {
@@ -33,7 +38,7 @@ bool datagen_engine_use_modern(const std::string &eval_file, std::string *engine
   }
   const nnue_network_t &network = nnue_shared_network();
   char text[64];
-  if (network.hidden > 0 && option_bool(OptionUseNnue)) {
+  if (network.hidden > 0 && option_bool(datagen_options(), OptionUseNnue)) {
     std::snprintf(text, sizeof text, "modern network %08X", network.checksum);
   } else {
     std::snprintf(text, sizeof text, "modern hce");
@@ -51,7 +56,10 @@ datagen_searcher_t *datagen_searcher_new(int hash_mb) {
   }
   searcher->ctx = search_context_new();
   searcher->shared.table = &searcher->table;
-  searcher->settings = settings_search();
+  const option_values_t &options = datagen_options();
+  startup_eval_params(options, &searcher->eval_params);
+  searcher->shared.eval_params = &searcher->eval_params;
+  searcher->settings = settings_search(options);
   return searcher;
 }
 

@@ -8,8 +8,8 @@
 
 #include "position/board.h"
 
-// The engine's start-up tables, every option at its default, and the evaluation built from
-// them. Once per process, before any searcher is made.
+// The engine's start-up tables and every option at its default. Once per process, before any
+// searcher is made.
 void datagen_engine_init();
 // After datagen_engine_init, before any searcher is made: Engine Mode Modern, evaluating with the
 // network of eval_file (empty: the one built in) when there is one, else with the hand-written
@@ -20,7 +20,8 @@ bool datagen_engine_use_modern(const std::string &eval_file, std::string *engine
 
 struct datagen_searcher_t;
 
-// A searcher with a transposition table of hash_mb megabytes; null when the memory cannot be had.
+// A searcher with a transposition table of hash_mb megabytes and the evaluation's parameters
+// built from the options; null when the memory cannot be had.
 datagen_searcher_t *datagen_searcher_new(int hash_mb);
 void datagen_searcher_delete(datagen_searcher_t *searcher);
 

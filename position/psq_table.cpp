@@ -1,3 +1,0 @@
-#include "position/psq_table.h"
-
-int16_t Pst[PieceNb][64][StageNb];
