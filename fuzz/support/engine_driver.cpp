@@ -34,7 +34,6 @@ void fuzz_tables_init() {
   if (done) return;
   done = true;
   startup_tables_init();
-  book_init();
 }
 
 void fuzz_engine_start() {
