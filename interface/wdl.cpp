@@ -6,7 +6,7 @@
 #include "position/piece.h"
 
 // Fitted on generation 1 (games of the classic engine at 5000 nodes a move):
-//   /usr/bin/python3 trainer/fit_wdl.py --data /work/data/gen1 --by material --limit 3000000 --seed
+//   /usr/bin/python3 trainer/fit_wdl.py --data ../data/gen1 --by material --limit 3000000 --seed
 //   1
 // 2400058 positions fitted, held-out log loss 0.63537. a(x) and b(x), highest power first.
 static constexpr double WdlA[4] = {-218.966305, 671.971433, -694.821254, 311.357455};
