@@ -102,7 +102,9 @@ async function clickMove(page, from, to, orientation) {
   await new Promise((resolve) => setTimeout(resolve, 30));
 }
 
-async function playGame(page) {
+// A game the engine or the scripted user ends early (mate, repetition) is followed by another,
+// up to three in all, so that one reaches the moves wanted.
+async function playGame(page, attempt = 1) {
   await page.evaluate(() => {
     document.getElementById('full-strength').checked = false;
     document.getElementById('elo').value = '1350';
@@ -142,6 +144,10 @@ async function playGame(page) {
     pgn: salvex.app.game.pgn(),
   }));
   console.log(`the game: ${result.pgn.replace(/\[[^\]]*\]\s*/g, '')}`);
+  if (result.engineMoves.length < EngineMovesWanted && attempt < 3) {
+    console.log(`that game ended after ${result.engineMoves.length} engine moves: another game`);
+    return playGame(page, attempt + 1);
+  }
   check(result.engineMoves.length >= EngineMovesWanted, `the engine played ${result.engineMoves.length} moves (at least ${EngineMovesWanted})`);
   for (const { fen, uci } of result.engineMoves) {
     const game = new Chess(fen);
@@ -182,6 +188,8 @@ async function stopAndTime(page) {
 }
 
 async function analysis(page, screenshot) {
+  // The game's last position may have fewer than three legal moves: analyse a new game's.
+  await page.click('#new-game');
   await page.click('#mode-analyse');
   await waitForLines(page, 3, 8);
   const lines = await page.evaluate(() => [...salvex.app.lines.values()].map((line) => ({ ...line })));
@@ -192,11 +200,15 @@ async function analysis(page, screenshot) {
   check(true, `screenshot saved to ${screenshot}`);
 
   // A click on the second move of the first line plays both moves onto the board.
-  const first = lines.find((line) => line.multipv === 1);
+  // The lines are redrawn with every info line: the line shown and the click are taken in one
+  // step in the page.
+  const first = await page.evaluate(() => {
+    const line = salvex.app.lines.get(1);
+    document.querySelectorAll('#lines .line[data-multipv="1"] .pv-move')[1].click();
+    return { fen: line.fen, pv: line.pv };
+  });
   const expected = new Chess(first.fen);
   for (const uci of first.pv.slice(0, 2)) expected.move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
-  const spans = await page.$$('#lines .line[data-multipv="1"] .pv-move');
-  await spans[1].click();
   await waitUntil(page, (fen) => salvex.app.game.fen() === fen, expected.fen(), 'the clicked line on the board');
   check(true, 'a click on a line plays it onto the board');
 
