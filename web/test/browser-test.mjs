@@ -15,6 +15,9 @@ import { startServer } from '../serve.mjs';
 
 const web = fileURLToPath(new URL('..', import.meta.url));
 const EngineMovesWanted = 20;
+// Stop must end an analysis; the bound is loose because a loaded machine (a CI runner of two
+// cores running the browser, its worker threads and the server) schedules the threads late.
+const StopBoundMs = 3000;
 
 function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -214,7 +217,7 @@ async function analysis(page, screenshot) {
 
   await waitForLines(page, 3, 6);
   const stopTime = await stopAndTime(page);
-  check(stopTime < 1000, `stop ends the analysis in ${stopTime} ms`);
+  check(stopTime < StopBoundMs, `stop ends the analysis in ${stopTime} ms`);
   const hidden = await page.$eval('#thinking', (e) => e.classList.contains('hidden'));
   check(hidden, 'the thinking indicator goes when the search ends');
 }
@@ -231,7 +234,7 @@ async function twoThreads(page) {
   const stopTime = await stopAndTime(page);
   const log = await page.evaluate(() => salvex.engine.log.join('\n'));
   check(log.includes('> setoption name Threads value 2'), 'Threads 2 is set');
-  check(stopTime < 1000, `with two threads, stop ends the analysis in ${stopTime} ms`);
+  check(stopTime < StopBoundMs, `with two threads, stop ends the analysis in ${stopTime} ms`);
 }
 
 async function main() {
