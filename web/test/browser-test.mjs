@@ -2,7 +2,8 @@
 // isolated, the engine answers uci, a game of 20 engine moves is played by clicking the board
 // (every engine move checked legal with chess.js), analysis shows MultiPV lines and a score, a
 // click on a line plays it, stop ends the search at once, and two threads search. Saves a
-// screenshot to web/screenshot.png. Skips (exit status 0, saying so) only when Chromium cannot
+// screenshot to $SALVEX_SCREENSHOT, by default web/dist/screenshot.png (copy it over
+// web/screenshot.png, the README's picture, when the page changes). Skips (exit status 0, saying so) only when Chromium cannot
 // start. Run after scripts/build-web:  node web/test/browser-test.mjs
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -270,7 +271,7 @@ async function main() {
     const log = await page.evaluate(() => salvex.engine.log);
     check(log.includes('id name Salvex Vorin 1.0 Beta 4bx') && log.includes('uciok'), 'the engine answers uci');
     await playGame(page);
-    await analysis(page, join(web, 'screenshot.png'));
+    await analysis(page, process.env.SALVEX_SCREENSHOT || join(web, 'dist', 'screenshot.png'));
     await twoThreads(page);
     check(errors.length === 0, `no page errors${errors.length ? ': ' + errors.join('; ') : ''}`);
   } finally {
