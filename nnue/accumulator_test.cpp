@@ -26,11 +26,11 @@ class NnueAccumulatorTest : public ::testing::Test {
     tables_init();
     // Weights over the whole int16 range: accumulators wrap all the time, and the update must
     // still agree with the refresh bit for bit.
-    nnue_random_spec_t spec;
-    spec.seed = 5;
-    spec.hidden = 64;
-    spec.weight_range = 32768;
-    const std::vector<uint8_t> file = nnue_random_file(spec);
+    nnue_random_shape_t shape;
+    shape.seed = 5;
+    shape.hidden = 64;
+    shape.weight_range = 32768;
+    const std::vector<uint8_t> file = nnue_random_file(shape);
     std::string error;
     ASSERT_TRUE(nnue_network_from_memory(&network, file.data(), file.size(), &error)) << error;
   }

@@ -24,8 +24,8 @@ namespace {
 const std::string SourceDir = std::string(SALVEX_TEST_DATA) + "/../..";
 const char *const Python = "/usr/bin/python3";
 
-nnue_network_t network_of(const nnue_random_spec_t &spec) {
-  const std::vector<uint8_t> file = nnue_random_file(spec);
+nnue_network_t network_of(const nnue_random_shape_t &shape) {
+  const std::vector<uint8_t> file = nnue_random_file(shape);
   nnue_network_t network;
   std::string error;
   EXPECT_TRUE(nnue_network_from_memory(&network, file.data(), file.size(), &error)) << error;
@@ -72,9 +72,9 @@ TEST_F(NnueEvaluateTest, ColourFlippedPositionsScoreTheSameForTheSideToMove) {
   const std::vector<std::string> fens = walk_fens();
   ASSERT_GT(fens.size(), 100u);
   for (const uint32_t activation : {NnueActivationCrelu, NnueActivationScrelu}) {
-    nnue_random_spec_t spec;
-    spec.activation = activation;
-    const nnue_network_t network = network_of(spec);
+    nnue_random_shape_t shape;
+    shape.activation = activation;
+    const nnue_network_t network = network_of(shape);
     int differing_sides = 0;
     for (const std::string &fen : fens) {
       const int64_t out = output_of(network, fen);
@@ -87,9 +87,9 @@ TEST_F(NnueEvaluateTest, ColourFlippedPositionsScoreTheSameForTheSideToMove) {
 }
 
 TEST_F(NnueEvaluateTest, ScoreIsTheScaledOutputClampedToTheEvaluationBand) {
-  nnue_random_spec_t spec;
-  spec.output_range = 32768;  // large outputs: the clamp must act
-  const nnue_network_t network = network_of(spec);
+  nnue_random_shape_t shape;
+  shape.output_range = 32768;  // large outputs: the clamp must act
+  const nnue_network_t network = network_of(shape);
   int clamped = 0;
   for (const std::string &fen : walk_fens()) {
     board_from_fen(&board, fen.c_str());
@@ -138,20 +138,20 @@ TEST_F(NnueEvaluateTest, EngineIntegersEqualTheReferenceEvaluator) {
   const std::string dir = ::testing::TempDir();
   struct network_case_t {
     std::string path;
-    nnue_random_spec_t spec;
+    nnue_random_shape_t shape;
     bool from_script;
   };
   std::vector<network_case_t> cases(3);
   cases[0].path = dir + "nnue_script.nnue";
   cases[0].from_script = true;
   cases[1].path = dir + "nnue_crelu384.nnue";
-  cases[1].spec.hidden = 384;
-  cases[1].spec.activation = NnueActivationCrelu;
-  cases[1].spec.output_range = 32768;
+  cases[1].shape.hidden = 384;
+  cases[1].shape.activation = NnueActivationCrelu;
+  cases[1].shape.output_range = 32768;
   cases[2].path = dir + "nnue_screlu512.nnue";
-  cases[2].spec.hidden = 512;
-  cases[2].spec.weight_range = 32768;  // wrapping accumulators
-  cases[2].spec.output_range = 32768;
+  cases[2].shape.hidden = 512;
+  cases[2].shape.weight_range = 32768;  // wrapping accumulators
+  cases[2].shape.output_range = 32768;
 
   for (const network_case_t &c : cases) {
     SCOPED_TRACE(c.path);
@@ -160,7 +160,7 @@ TEST_F(NnueEvaluateTest, EngineIntegersEqualTheReferenceEvaluator) {
           std::string(Python) + " " + SourceDir + "/nnue/random_network.py " + c.path + " --seed 9";
       ASSERT_EQ(std::system(command.c_str()), 0) << command;
     } else {
-      ASSERT_TRUE(nnue_file_write(c.path, nnue_random_file(c.spec)));
+      ASSERT_TRUE(nnue_file_write(c.path, nnue_random_file(c.shape)));
     }
     nnue_network_t network;
     std::string error;

@@ -60,10 +60,10 @@ const damage_case_t DamageCases[] = {
 
 TEST(NnueNetwork, ValidFileLoadsWithItsShapeAndWeights) {
   for (const int hidden : {256, 384, 512}) {
-    nnue_random_spec_t spec;
-    spec.hidden = hidden;
-    spec.activation = NnueActivationCrelu;
-    const std::vector<uint8_t> file = nnue_random_file(spec);
+    nnue_random_shape_t shape;
+    shape.hidden = hidden;
+    shape.activation = NnueActivationCrelu;
+    const std::vector<uint8_t> file = nnue_random_file(shape);
     ASSERT_EQ(file.size(), nnue_file_size(hidden));
     nnue_network_t network;
     std::string error;
@@ -83,9 +83,9 @@ TEST(NnueNetwork, ValidFileLoadsWithItsShapeAndWeights) {
 }
 
 TEST(NnueNetwork, DamagedFilesAreRefusedAndTheLoadedNetworkStays) {
-  nnue_random_spec_t spec;
-  spec.seed = 7;
-  const std::vector<uint8_t> good = nnue_random_file(spec);
+  nnue_random_shape_t shape;
+  shape.seed = 7;
+  const std::vector<uint8_t> good = nnue_random_file(shape);
   nnue_network_t network;
   std::string error;
   ASSERT_TRUE(nnue_network_from_memory(&network, good.data(), good.size(), &error)) << error;
@@ -99,17 +99,17 @@ TEST(NnueNetwork, DamagedFilesAreRefusedAndTheLoadedNetworkStays) {
     EXPECT_FALSE(nnue_network_from_memory(&network, file.data(), file.size(), &error)) << c.name;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
     EXPECT_EQ(network.checksum, checksum) << c.name;
-    EXPECT_EQ(network.hidden, spec.hidden) << c.name;
+    EXPECT_EQ(network.hidden, shape.hidden) << c.name;
     EXPECT_TRUE(network.feature_weights == weights) << c.name;
   }
 }
 
 TEST(NnueNetwork, SharedNetworkKeepsItsWeightsWhenAFileFailsToLoad) {
   const std::string dir = ::testing::TempDir();
-  nnue_random_spec_t spec;
-  spec.seed = 11;
-  spec.hidden = 128;
-  std::vector<uint8_t> file = nnue_random_file(spec);
+  nnue_random_shape_t shape;
+  shape.seed = 11;
+  shape.hidden = 128;
+  std::vector<uint8_t> file = nnue_random_file(shape);
   ASSERT_TRUE(nnue_file_write(dir + "nnue_good.nnue", file));
   std::string error;
   ASSERT_TRUE(nnue_load_file((dir + "nnue_good.nnue").c_str(), &error)) << error;

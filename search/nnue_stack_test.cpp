@@ -23,10 +23,10 @@ class NnueStackTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     tables_init();
-    nnue_random_spec_t spec;
-    spec.seed = 11;
-    spec.hidden = 32;
-    const std::vector<uint8_t> file = nnue_random_file(spec);
+    nnue_random_shape_t shape;
+    shape.seed = 11;
+    shape.hidden = 32;
+    const std::vector<uint8_t> file = nnue_random_file(shape);
     std::string error;
     ASSERT_TRUE(nnue_network_from_memory(&network, file.data(), file.size(), &error)) << error;
   }

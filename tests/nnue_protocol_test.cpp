@@ -86,9 +86,9 @@ TEST(NnueProtocol, ColourFlippedPositionsScoreTheSameForTheSideToMove) {
 TEST(NnueProtocol, EvalFileLoadsGoodFilesAndRefusesDamagedOnes) {
   EngineProcess engine;
   const std::string built_in = network_of(nnue_line(engine, "position startpos"));
-  nnue_random_spec_t spec;
-  spec.hidden = 64;
-  const std::vector<uint8_t> good = nnue_random_file(spec);
+  nnue_random_shape_t shape;
+  shape.hidden = 64;
+  const std::vector<uint8_t> good = nnue_random_file(shape);
 
   struct damage_t {
     const char *name;

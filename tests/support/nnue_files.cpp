@@ -20,8 +20,8 @@ static void append_i16(std::vector<uint8_t> *file, int value) {
   file->push_back(static_cast<uint8_t>(bits >> 8));
 }
 
-std::vector<uint8_t> nnue_random_file(const nnue_random_spec_t &spec) {
-  std::mt19937 random(spec.seed);
+std::vector<uint8_t> nnue_random_file(const nnue_random_shape_t &shape) {
+  std::mt19937 random(shape.seed);
   auto draw = [&random](int range) {
     const int low = range > 32768 ? -32768 : -range;
     const int high = range > 32767 ? 32767 : range;
@@ -29,14 +29,14 @@ std::vector<uint8_t> nnue_random_file(const nnue_random_spec_t &spec) {
   };
   std::vector<uint8_t> file(NnueMagic, NnueMagic + sizeof NnueMagic);
   for (const uint32_t field :
-       {NnueVersion, static_cast<uint32_t>(NnueInputs), static_cast<uint32_t>(spec.hidden),
-        spec.activation, static_cast<uint32_t>(NnueQa), static_cast<uint32_t>(NnueQb),
+       {NnueVersion, static_cast<uint32_t>(NnueInputs), static_cast<uint32_t>(shape.hidden),
+        shape.activation, static_cast<uint32_t>(NnueQa), static_cast<uint32_t>(NnueQb),
         static_cast<uint32_t>(NnueScaleDefault)}) {
     append_u32(&file, field);
   }
-  const int n = spec.hidden;
-  for (int i = 0; i < (NnueInputs + 1) * n; i++) append_i16(&file, draw(spec.weight_range));
-  for (int i = 0; i < 2 * n; i++) append_i16(&file, draw(spec.output_range));
+  const int n = shape.hidden;
+  for (int i = 0; i < (NnueInputs + 1) * n; i++) append_i16(&file, draw(shape.weight_range));
+  for (int i = 0; i < 2 * n; i++) append_i16(&file, draw(shape.output_range));
   append_u32(&file, static_cast<uint32_t>(std::uniform_int_distribution<int>(
                         -NnueQa * NnueQb * 20, NnueQa * NnueQb * 20)(random)));
   append_u32(&file, 0);

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-// Feature weights and biases are drawn from [-weight_range, weight_range], output weights
+// The shape of a random network for tests: seed, hidden size and activation. Feature weights
+// and biases are drawn from [-weight_range, weight_range], output weights
 // from [-output_range, output_range]; ranges up to 32768 give the whole int16 range.
-struct nnue_random_spec_t {
+struct nnue_random_shape_t {
   uint32_t seed = 1;
   int hidden = 256;
   uint32_t activation = 1;  // SCReLU
@@ -16,7 +17,7 @@ struct nnue_random_spec_t {
   int output_range = 32;
 };
 
-std::vector<uint8_t> nnue_random_file(const nnue_random_spec_t &spec);
+std::vector<uint8_t> nnue_random_file(const nnue_random_shape_t &shape);
 // Rewrites the trailing checksum after the bytes before it.
 void nnue_file_reseal(std::vector<uint8_t> *file);
 void nnue_file_put_u32(std::vector<uint8_t> *file, size_t offset, uint32_t value);
