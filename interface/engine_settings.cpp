@@ -1,6 +1,7 @@
 #include "interface/engine_settings.h"
 
 #include "interface/option.h"
+#include "interface/strength.h"
 #include "search/search.h"
 #include "util/util.h"
 
@@ -13,6 +14,9 @@ static prune_mode_t prune_mode(const option_values_t &options, option_id_t id) {
 }
 
 bool settings_modern(const option_values_t &options) {
+  // A strength level names its own search; the classic full strength leaves it to the mode.
+  const strength_search_t level = strength_from_options(options).search;
+  if (level != strength_search_t::as_options) return level == strength_search_t::modern;
   return my_string_equal(option_text(options, OptionEngineMode), "Modern");
 }
 

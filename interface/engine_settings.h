@@ -9,5 +9,6 @@
 
 search_settings_t settings_search(const option_values_t &options);
 eval_settings_t settings_eval(const option_values_t &options);
-// Engine Mode is "Modern" (any case); anything else is the classic engine.
+// The go searches with the modern search: Engine Mode is "Modern" (any case), or the strength
+// level (UCI_LimitStrength and UCI_Elo) is one of the modern ones; else the classic engine.
 bool settings_modern(const option_values_t &options);

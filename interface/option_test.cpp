@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "interface/strength.h"
+
 class OptionTableTest : public ::testing::Test {
  protected:
   void SetUp() override { option_init(&options); }
@@ -114,7 +116,7 @@ TEST_F(OptionTableTest, SpinIsHeldToItsRowsHeldRange) {
       {OptionThreads, "1000", 256},
       {OptionMoveOverhead, "9000", 5000},
       {OptionUciElo, "900", 1350},
-      {OptionUciElo, "3000", 2100},
+      {OptionUciElo, "3000", StrengthEloMax},
       {OptionNullMoveReduction, "999", 64},
       {OptionSearchDepth, "-5", 0},
       {OptionSearchDepth, "40", 40},

@@ -12,8 +12,8 @@
 namespace {
 
 // The levels measured; ratings between two of them play between them (the node budget grows
-// geometrically, lines and spread linearly). The last row is the full engine's rating, which
-// plays without limits; the row before it keeps a budget the clock of fast games rarely allows.
+// geometrically, lines and spread linearly). The last row of a table is the rating its search
+// plays unlimited; the row before it keeps a budget the clock of fast games rarely allows.
 struct strength_anchor_t {
   int elo;
   double nodes;
@@ -21,43 +21,73 @@ struct strength_anchor_t {
   int spread;
 };
 
-constexpr strength_anchor_t Anchors[] = {
-    {StrengthEloMin, 1000, 4, 120}, {1400, 1800, 3, 95},         {1700, 9300, 3, 80},
-    {2000, 200000, 2, 25},          {StrengthEloMax, 1e6, 1, 0},
+// The classic search's levels.
+constexpr strength_anchor_t ClassicAnchors[] = {
+    {StrengthEloMin, 1000, 4, 120},
+    {1400, 1800, 3, 95},
+    {1700, 9300, 3, 80},
+    {2000, 200000, 2, 25},
+    {StrengthEloClassic, 1e6, 1, 0},
 };
-constexpr int AnchorCount = int(sizeof Anchors / sizeof Anchors[0]);
+// The modern search's levels, above the classic search's full strength.
+constexpr strength_anchor_t ModernAnchors[] = {
+    {StrengthEloClassic, 30000, 1, 0},
+    {2250, 130000, 1, 0},
+    {StrengthEloMax, 2e6, 1, 0},
+};
 
-constexpr bool anchors_are_sound() {
-  if (Anchors[0].elo != StrengthEloMin || Anchors[AnchorCount - 1].elo != StrengthEloMax)
-    return false;
-  for (int i = 0; i < AnchorCount; i++) {
-    const strength_anchor_t &a = Anchors[i];
+template <int N>
+constexpr bool anchors_are_sound(const strength_anchor_t (&anchors)[N], int low, int high) {
+  if (anchors[0].elo != low || anchors[N - 1].elo != high) return false;
+  for (int i = 0; i < N; i++) {
+    const strength_anchor_t &a = anchors[i];
     if (a.lines < 1 || a.lines > MultiPVMax || a.spread < 0 || a.spread > StrengthSpreadMax)
       return false;
-    if (i > 0 && (a.elo <= Anchors[i - 1].elo || a.nodes < Anchors[i - 1].nodes)) return false;
+    if (i > 0 && (a.elo <= anchors[i - 1].elo || a.nodes < anchors[i - 1].nodes)) return false;
   }
   return true;
 }
-static_assert(anchors_are_sound(), "the levels must rise from the least to the full rating");
+static_assert(anchors_are_sound(ClassicAnchors, StrengthEloMin, StrengthEloClassic),
+              "the classic levels must rise from the least to the classic rating");
+static_assert(anchors_are_sound(ModernAnchors, StrengthEloClassic, StrengthEloMax),
+              "the modern levels must rise from the classic rating to the full one");
 
 // The share of a limited search's soft time budget it takes at least.
 constexpr double ThinkShare = 0.5;
+
+// The level of a rating strictly inside the table's range.
+template <int N>
+strength_t level_between(const strength_anchor_t (&anchors)[N], int elo) {
+  int i = 0;
+  while (anchors[i + 1].elo <= elo) i++;
+  const strength_anchor_t &lo = anchors[i];
+  const strength_anchor_t &hi = anchors[i + 1];
+  const double t = double(elo - lo.elo) / double(hi.elo - lo.elo);
+  strength_t s{};
+  s.limited = true;
+  s.node_budget = std::llround(lo.nodes * std::pow(hi.nodes / lo.nodes, t));
+  s.lines = int(std::lround(lo.lines + t * (hi.lines - lo.lines)));
+  s.spread = int(std::lround(lo.spread + t * (hi.spread - lo.spread)));
+  return s;
+}
 
 }  // namespace
 
 strength_t strength_of_elo(int elo) {
   elo = std::clamp(elo, StrengthEloMin, StrengthEloMax);
   strength_t s{};
-  if (elo >= StrengthEloMax) return s;  // full strength
-  int i = 0;
-  while (Anchors[i + 1].elo <= elo) i++;
-  const strength_anchor_t &lo = Anchors[i];
-  const strength_anchor_t &hi = Anchors[i + 1];
-  const double t = double(elo - lo.elo) / double(hi.elo - lo.elo);
-  s.limited = true;
-  s.node_budget = std::llround(lo.nodes * std::pow(hi.nodes / lo.nodes, t));
-  s.lines = int(std::lround(lo.lines + t * (hi.lines - lo.lines)));
-  s.spread = int(std::lround(lo.spread + t * (hi.spread - lo.spread)));
+  if (elo == StrengthEloClassic) return s;  // the classic full strength: as without the options
+  if (elo >= StrengthEloMax) {
+    s.search = strength_search_t::modern;  // the modern full strength
+    return s;
+  }
+  if (elo < StrengthEloClassic) {
+    s = level_between(ClassicAnchors, elo);
+    s.search = strength_search_t::classic;
+  } else {
+    s = level_between(ModernAnchors, elo);
+    s.search = strength_search_t::modern;
+  }
   return s;
 }
 
@@ -68,14 +98,18 @@ strength_t strength_from_options(const option_values_t &options) {
 
 void strength_apply(const strength_t &strength, search_limits_t *limits,
                     search_settings_t *settings) {
+  if (strength.search == strength_search_t::modern) {
+    settings->modern = true;
+    settings->nnue = true;
+  } else if (strength.search == strength_search_t::classic) {
+    settings->modern = false;
+  }
   if (!strength.limited) return;
   const int64_t budget = std::max<int64_t>(strength.node_budget, 1);
   limits->node_limit = limits->has_node_limit ? std::min(limits->node_limit, budget) : budget;
   limits->has_node_limit = true;
   limits->node_limit_spares_first = true;
   settings->multipv = std::max(settings->multipv, strength.lines);  // both within 1 .. MultiPVMax
-  // The strength levels are measured with the classic search.
-  settings->modern = false;
 }
 
 double strength_think_time(const search_limits_t &limits) {

@@ -3,7 +3,10 @@
 // centipawns. The search keeps the budget (and the clock), and the move played is drawn among
 // the lines that lie within the spread of the best one, the better lines the likelier; a mate
 // found is always played. The ratings are those of Debian's stockfish under its own
-// "UCI_Elo", against which the levels were measured at 10 s + 0.1 s a game.
+// "UCI_Elo", against which the levels were measured at 10 s + 0.1 s a game. Up to
+// StrengthEloClassic the levels weaken the classic search; above it they play the modern search
+// (Engine Mode "Modern" with the network) with a node budget, and the top of the scale is that
+// search unlimited.
 #pragma once
 
 #include <cstdint>
@@ -14,27 +17,39 @@
 #include "search/search.h"
 
 constexpr int StrengthEloMin = 1350;
-// The full engine on that scale: this rating plays at full strength.
-constexpr int StrengthEloMax = 2100;
+// The classic engine's own full strength on that scale: this rating plays it unlimited, as
+// without the options.
+constexpr int StrengthEloClassic = 2100;
+// The modern search's full strength on that scale: this rating plays it unlimited.
+constexpr int StrengthEloMax = 2350;
 // No line played lies further below the best one: a piece left hanging is never a choice.
 constexpr int StrengthSpreadMax = 200;
 
+// The search a rating plays with.
+enum class strength_search_t {
+  as_options,  // the one "Engine Mode" and "Use NNUE" choose
+  classic,
+  modern,  // Engine Mode "Modern" with the network
+};
+
 // How one rating plays.
 struct strength_t {
-  bool limited;         // false: full strength, the search as without the options
+  bool limited;  // false: full strength, without the budget, lines and spread below
+  strength_search_t search;
   int64_t node_budget;  // nodes a move may search
   int lines;            // root lines searched, at least
   int spread;           // centipawns below the best line that a line played may lie
 };
 
-// The level of a rating, held to StrengthEloMin .. StrengthEloMax; the maximum is full strength.
+// The level of a rating, held to StrengthEloMin .. StrengthEloMax. StrengthEloClassic is the
+// search as without the options; the maximum is the modern search without a budget.
 strength_t strength_of_elo(int elo);
 // The level the options ask for: full strength unless "UCI_LimitStrength" is on.
 strength_t strength_from_options(const option_values_t &options);
 
 // The limits and settings of a go at the given level (limited): the node budget, which never
-// ends the first root search, counts with the go's own limits, and at least the level's lines
-// are searched.
+// ends the first root search, counts with the go's own limits, at least the level's lines are
+// searched, and the level's search (classic, or modern with the network) is used.
 void strength_apply(const strength_t &strength, search_limits_t *limits,
                     search_settings_t *settings);
 

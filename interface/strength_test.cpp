@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "interface/engine_settings.h"
 #include "interface/option.h"
 #include "position/move.h"
 #include "position/square.h"
@@ -65,23 +66,38 @@ TEST_F(Strength, TheOptionAdvertisesTheRangeOfTheLevels) {
   EXPECT_EQ(std::string(OptionTable[OptionUciLimitStrength].default_text), "false");
 }
 
-// Stronger ratings search more and choose more narrowly; the top of the scale is the full
-// engine, and ratings outside the scale count as its ends.
+// Stronger ratings search more and choose more narrowly, the classic search up to its own full
+// strength and the modern one above it; the top of the scale is the modern search unlimited, and
+// ratings outside the scale count as its ends.
 TEST_F(Strength, LevelsRiseWithTheRatingUpToFullStrength) {
-  strength_t before = strength_of_elo(StrengthEloMin);
-  ASSERT_TRUE(before.limited);
-  for (int elo = StrengthEloMin + 10; elo < StrengthEloMax; elo += 10) {
-    const strength_t s = strength_of_elo(elo);
-    ASSERT_TRUE(s.limited) << elo;
-    EXPECT_GE(s.node_budget, before.node_budget) << elo;
-    EXPECT_LE(s.spread, before.spread) << elo;
-    EXPECT_LE(s.lines, before.lines) << elo;
-    EXPECT_GE(s.lines, 1) << elo;
-    EXPECT_LE(s.spread, StrengthSpreadMax) << elo;
-    before = s;
+  struct Range {
+    int low, high;  // the limited ratings low .. high - 10
+    strength_search_t search;
+  };
+  for (const Range &r :
+       {Range{StrengthEloMin, StrengthEloClassic, strength_search_t::classic},
+        Range{StrengthEloClassic + 10, StrengthEloMax, strength_search_t::modern}}) {
+    strength_t before = strength_of_elo(r.low);
+    ASSERT_TRUE(before.limited);
+    for (int elo = r.low; elo < r.high; elo += 10) {
+      const strength_t s = strength_of_elo(elo);
+      ASSERT_TRUE(s.limited) << elo;
+      EXPECT_EQ(s.search, r.search) << elo;
+      EXPECT_GE(s.node_budget, before.node_budget) << elo;
+      EXPECT_LE(s.spread, before.spread) << elo;
+      EXPECT_LE(s.lines, before.lines) << elo;
+      EXPECT_GE(s.lines, 1) << elo;
+      EXPECT_LE(s.spread, StrengthSpreadMax) << elo;
+      before = s;
+    }
   }
-  EXPECT_FALSE(strength_of_elo(StrengthEloMax).limited);
-  EXPECT_FALSE(strength_of_elo(StrengthEloMax + 1000).limited);
+  const strength_t classic = strength_of_elo(StrengthEloClassic);
+  EXPECT_FALSE(classic.limited);
+  EXPECT_EQ(classic.search, strength_search_t::as_options);
+  for (int elo : {StrengthEloMax, StrengthEloMax + 1000}) {
+    EXPECT_FALSE(strength_of_elo(elo).limited) << elo;
+    EXPECT_EQ(strength_of_elo(elo).search, strength_search_t::modern) << elo;
+  }
   const strength_t least = strength_of_elo(StrengthEloMin);
   for (int elo : {StrengthEloMin - 1, 0, -5000}) {
     const strength_t s = strength_of_elo(elo);
@@ -89,6 +105,38 @@ TEST_F(Strength, LevelsRiseWithTheRatingUpToFullStrength) {
     EXPECT_EQ(s.node_budget, least.node_budget) << elo;
     EXPECT_EQ(s.lines, least.lines) << elo;
     EXPECT_EQ(s.spread, least.spread) << elo;
+  }
+}
+
+// A level's search overrides Engine Mode and Use NNUE, in the settings and in the time rule that
+// settings_modern picks; the classic full strength leaves both to the options.
+TEST_F(Strength, TheLevelChoosesItsSearch) {
+  struct Case {
+    const char *mode;
+    int elo;
+    bool modern;
+  };
+  const Case cases[] = {
+      {"Modern", 1500, false},
+      {"Classic", 1500, false},
+      {"Classic", StrengthEloClassic, false},
+      {"Modern", StrengthEloClassic, true},
+      {"Classic", StrengthEloClassic + 100, true},
+      {"Classic", StrengthEloMax, true},
+  };
+  for (const Case &t : cases) {
+    option_values_t o = options;
+    option_set(&o, "Engine Mode", t.mode);
+    option_set(&o, "Use NNUE", "false");
+    option_set(&o, "UCI_LimitStrength", "true");
+    option_set(&o, "UCI_Elo", std::to_string(t.elo).c_str());
+    EXPECT_EQ(settings_modern(o), t.modern) << t.mode << " " << t.elo;
+    search_settings_t settings = settings_search(o);
+    search_limits_t limits{};
+    strength_apply(strength_from_options(o), &limits, &settings);
+    EXPECT_EQ(settings.modern, t.modern) << t.mode << " " << t.elo;
+    // A modern level plays with the network; the classic full strength keeps the option.
+    EXPECT_EQ(settings.nnue, t.modern && t.elo != StrengthEloClassic) << t.mode << " " << t.elo;
   }
 }
 
