@@ -27,7 +27,10 @@ FLAG_GAME_START = 32
 
 
 def data_files(path):
-    """The record files of a folder (data-*.bin, sorted), or the one file named."""
+    """The record files of a folder (data-*.bin, sorted), or the one file named; a list of
+    folders and files gives theirs in its order."""
+    if isinstance(path, (list, tuple)):
+        return [name for item in path for name in data_files(item)]
     if os.path.isdir(path):
         files = sorted(glob.glob(os.path.join(path, "data-*.bin")))
     else:

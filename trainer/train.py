@@ -128,7 +128,8 @@ def plot_losses(history, path):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("--data", required=True, help="folder of data-*.bin files, or one file")
+    p.add_argument("--data", required=True, nargs="+",
+                   help="folders of data-*.bin files, or files (their records in this order)")
     p.add_argument("--out", required=True, help="network file to write (.nnue)")
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--epochs", type=int, default=10)
