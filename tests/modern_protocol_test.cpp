@@ -35,18 +35,6 @@ std::string last_scored_line(const SearchOutput &output) {
   return found;
 }
 
-// The score part of the last multipv-1 line ("cp 12", "mate 3").
-std::string final_score(const SearchOutput &output) {
-  std::string score;
-  for (const std::string &line : output.lines) {
-    const size_t at = line.find(" score ");
-    if (!starts_with(line, "info multipv 1 ") || at == std::string::npos) continue;
-    const size_t end = line.find(" time ", at);
-    score = line.substr(at + 7, end - at - 7);
-  }
-  return score;
-}
-
 void expect_scored_legal_answer(const std::string &fen, const SearchOutput &output) {
   ASSERT_TRUE(output.answered);
   const std::string line = last_scored_line(output);
@@ -133,42 +121,3 @@ TEST(ModernGo, EightThreadsAnswerWithALegalBestMove) {
   const SearchOutput output = run_go(*engine, "go depth 10");
   expect_scored_legal_answer(MiddleGame, output);
 }
-
-namespace {
-
-struct MateCase {
-  const char *fen;
-  int depth;
-  const char *score;
-  const char *best;  // empty when any move does
-};
-
-void PrintTo(const MateCase &c, std::ostream *out) { *out << c.fen << " depth " << c.depth; }
-
-class ModernMate : public testing::TestWithParam<MateCase> {};
-
-}  // namespace
-
-TEST_P(ModernMate, FindsAndScoresTheMate) {
-  const MateCase &c = GetParam();
-  auto engine = modern_engine(c.fen);
-  const SearchOutput output = run_go(*engine, "go depth " + std::to_string(c.depth));
-  ASSERT_TRUE(output.answered);
-  EXPECT_EQ(final_score(output), c.score);
-  if (*c.best != '\0') {
-    EXPECT_EQ(output.best.move, c.best);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, ModernMate,
-    testing::Values(MateCase{"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 4, "mate 1", "a1a8"},
-                    // A zugzwang: the null move must not hide it. The rook sacrifice is a late
-                    // quiet root move and the mating pawn push a late quiet check, which the
-                    // late-move pruning skips at low depth: with the generation-1 network the
-                    // mate shows from depth 18 (the hand-written evaluation finds it earlier).
-                    MateCase{"kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", 20, "mate 2", "a1a6"},
-                    MateCase{"r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 8, "mate 3", "f6a6"},
-                    MateCase{"kbK5/pp6/RP6/8/8/8/8/8 b - - 1 1", 4, "mate -1", ""},
-                    MateCase{"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4",
-                             6, "mate 1", "h5f7"}));

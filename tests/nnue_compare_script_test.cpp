@@ -3,12 +3,12 @@
 // build embeds nnue/default.nnue and /usr/bin/python3 has numpy.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "tests/support/script_run.h"
 
 namespace {
 
@@ -20,15 +20,11 @@ TEST(NnueCompareScript, EngineMatchesTheTrainerOnAThousandPositions) {
   const std::string net = root + "/nnue/default.nnue";
   if (access(net.c_str(), R_OK) != 0) GTEST_SKIP() << "no nnue/default.nnue";
   const std::string command = "/usr/bin/python3 " + root + "/scripts/nnue-compare --engine " +
-                              SALVEX_BINARY + " --net " + net + " --positions 1000 2>&1";
-  std::FILE *pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-  const int status = pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status)) << output;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+                              SALVEX_BINARY + " --net " + net + " --positions 1000";
+  const ScriptRun run = run_script(command);
+  const std::string &output = run.output;
+  ASSERT_TRUE(run.exited) << output;
+  EXPECT_EQ(run.status, 0) << output;
   EXPECT_NE(output.find("1000 positions: 0 integer mismatches"), std::string::npos) << output;
   EXPECT_NE(output.find("nnue-compare: agreement"), std::string::npos) << output;
 }

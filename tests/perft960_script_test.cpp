@@ -2,11 +2,11 @@
 // real binary, when Debian's stockfish is installed.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
+
+#include "tests/support/script_run.h"
 
 namespace {
 
@@ -16,15 +16,11 @@ TEST(Perft960Script, SliceMatchesStockfish) {
   const std::string script = std::string(SALVEX_TEST_DATA) + "/../../scripts/perft960";
   const std::string command = "/usr/bin/python3 " + script + " --engine " + SALVEX_BINARY +
                               " --depth 3 --starts 0-959/8 --games 3 --positions 12"
-                              " --random-depth 4 --jobs 2 2>&1";
-  std::FILE *pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-  const int status = pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status)) << output;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+                              " --random-depth 4 --jobs 2";
+  const ScriptRun run = run_script(command);
+  const std::string &output = run.output;
+  ASSERT_TRUE(run.exited) << output;
+  EXPECT_EQ(run.status, 0) << output;
   EXPECT_NE(output.find("start positions at depth 3: 120 positions, 0 mismatches"),
             std::string::npos)
       << output;
