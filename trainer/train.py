@@ -72,6 +72,29 @@ def batch_tensors(records):
             torch.from_numpy(result))
 
 
+def prepared_inputs(records, chunk=1 << 20):
+    """The inputs and targets of every record, worked out once for all epochs: feature indices
+    (int16, the padding index included) of both perspectives, score and result."""
+    n = len(records)
+    stm = np.empty((n, 32), dtype=np.int16)
+    other = np.empty((n, 32), dtype=np.int16)
+    score = np.empty(n, dtype=np.float32)
+    result = np.empty(n, dtype=np.float32)
+    for at in range(0, n, chunk):
+        part = records[at:at + chunk]
+        codes = salvex_data.board_codes(part)
+        black, score[at:at + chunk], result[at:at + chunk] = salvex_data.side_to_move_targets(part)
+        stm[at:at + chunk], other[at:at + chunk] = salvex_data.feature_indices(codes, black)
+    return stm, other, score, result
+
+
+def prepared_batch(inputs, rows):
+    """The tensors of batch_tensors for the given rows of prepared_inputs."""
+    stm, other, score, result = inputs
+    return (torch.from_numpy(stm[rows].astype(np.int64)), torch.from_numpy(other[rows].astype(np.int64)),
+            torch.from_numpy(score[rows]), torch.from_numpy(result[rows]))
+
+
 def batch_loss(net, batch, args):
     stm, other, score, result = batch
     target = args.wdl_lambda * torch.sigmoid(score / args.scale_k) + (1 - args.wdl_lambda) * result
@@ -176,11 +199,12 @@ def main():
         history, first_epoch = state["history"], state["epoch"] + 1
         rng = np.random.default_rng(state["rng"])
 
+    inputs = prepared_inputs(train)
     for epoch in range(first_epoch, args.epochs + 1):
         start, total, count = time.time(), 0.0, 0
         order = rng.permutation(len(train))
         for at in range(0, len(order), args.batch):
-            batch = batch_tensors(train[np.sort(order[at:at + args.batch])])
+            batch = prepared_batch(inputs, np.sort(order[at:at + args.batch]))
             optimiser.zero_grad()
             loss = batch_loss(net, batch, args)
             loss.backward()
