@@ -37,13 +37,16 @@ input_queue_t &input_queue() {
   return *queue;
 }
 
+}  // namespace
+
 #if !defined(__EMSCRIPTEN_PTHREADS__)
 
 // The search hands the event loop a turn at most this often: a stop is heard within about this
-// time (and a poll's worth of nodes), and a turn costs an unwind and a rewind of the search's
-// stack, a few microseconds.
+// time (and a poll's worth of nodes, 4096). A turn (an unwind and a rewind of the search's stack
+// and a pass of the event loop) costs some 0.15 ms in Node, 1.5% of the search's time.
 constexpr double YieldIntervalMs = 10.0;
 
+// clang-format off
 // Suspends the engine (Asyncify unwinds its stack to the event loop) and resumes it later: for
 // the next line (turn 0: when salvex_post_line or salvex_end_input wakes it), or after one turn
 // of the event loop (turn 1), in which the tasks queued meanwhile run (the page's messages to the
@@ -52,8 +55,8 @@ constexpr double YieldIntervalMs = 10.0;
 // unwinds the resumed stack with the runtime's exit status, caught here, so that it never
 // reaches the program around the engine.
 EM_JS(void, web_suspend, (int turn), {
-  Asyncify.handleSleep((wakeUp) = > {
-    const resume = () = > {
+  Asyncify.handleSleep((wakeUp) => {
+    const resume = () => {
       try {
         wakeUp();
       } catch (error) {
@@ -68,7 +71,7 @@ EM_JS(void, web_suspend, (int turn), {
       let channel = Module['salvexChannel'];
       if (!channel) {
         channel = Module['salvexChannel'] = new MessageChannel();
-        channel.port1.onmessage = () = > Module['salvexTurn']();
+        channel.port1.onmessage = () => Module['salvexTurn']();
       }
       Module['salvexTurn'] = resume;
       channel.port2.postMessage(0);
@@ -85,10 +88,9 @@ EM_JS(void, web_wake_input, (), {
     Promise.resolve().then(resume);
   }
 });
+// clang-format on
 
 #endif
-
-}  // namespace
 
 extern "C" {
 
