@@ -56,6 +56,7 @@ struct engine_t {
   // The network, and the EvalFile it was loaded for: a change loads it at the next isready or go.
   bool network_synced = false;
   std::string network_file;
+  bool threads_short_told = false;  // that the build searches with fewer threads than asked
 
   // The protocol state, shared by the command loop and the search thread.
   std::mutex mutex;
@@ -102,10 +103,12 @@ void report_pending_bestmove_locked() {
 }
 
 // A limited search that ended before its share of the clock waits for it, as a player would
-// think, unless told to stop.
+// think, unless told to stop (which, without search threads, it hears from here).
 void think_until(double seconds, const my_timer_t *timer) {
-  while (!Engine->shared.stop.load() && my_timer_elapsed_real(timer) < seconds)
+  while (!Engine->shared.stop.load() && my_timer_elapsed_real(timer) < seconds) {
+    if (Engine->shared.hear_input != nullptr) Engine->shared.hear_input();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 // Opening book: a book move becomes the whole result (value 1, exact, depth 1, a one-move line)
@@ -132,11 +135,17 @@ bool book_result(search_result_t *result) {
 }
 
 // The search threads follow "Threads" at the start of every search; bench asks for its own
-// number. Either is held to the option's range.
+// number. Either is held to the option's range. A build without threads searches with one and
+// says so, once.
 void engine_apply_threads(int count) {
   count =
       std::clamp(count, OptionTable[OptionThreads].held_min, OptionTable[OptionThreads].held_max);
   if (count != threads_count(Engine->threads)) threads_resize(Engine->threads, count);
+  const int running = threads_count(Engine->threads);
+  if (running < count && !Engine->threads_short_told) {
+    Engine->threads_short_told = true;
+    send("info string Threads %d: this build has no threads, it searches with %d", count, running);
+  }
 }
 
 // Megabytes of the table t.
@@ -389,19 +398,30 @@ void engine_quit() {
   if (!threads_wait_for(Engine->threads, QuitWait)) std::_Exit(0);
   std::exit(0);
 }
-void engine_end_of_input() {
-  std::unique_lock<std::mutex> lock(Engine->mutex);
+
+void engine_input_ended() {
+  std::lock_guard<std::mutex> lock(Engine->mutex);
   if (Engine->search_running) {
     if (Engine->shared.until_stop) Engine->shared.stop = true;
     Engine->hold_bestmove = false;
-    lock.unlock();
-    threads_wait(Engine->threads);
   } else if (Engine->bestmove_pending) {
     report_pending_bestmove_locked();
-    lock.unlock();
   }
-  threads_wait(Engine->threads);  // helpers still stopping
+}
+
+void engine_end_of_input() {
+  engine_input_ended();
+  threads_wait(Engine->threads);  // the search, then its helpers still stopping
   std::exit(0);
+}
+
+void engine_hear_input_with(void (*hear)()) {
+  if (!threads_parallel()) Engine->shared.hear_input = hear;
+}
+
+bool engine_search_hears_input() {
+  std::lock_guard<std::mutex> lock(Engine->mutex);
+  return Engine->search_running && !Engine->shared.stop.load();
 }
 
 void engine_new_game() {

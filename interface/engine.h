@@ -59,6 +59,19 @@ void engine_wait_search();
 // The end of the input: a search running to its limits finishes, a ponder or infinite one ends
 // as stop would end it, a best move held back is printed; then the process ends with status 0.
 [[noreturn]] void engine_end_of_input();
+// The first half of engine_end_of_input, without the wait and the end: what the end of the input
+// tells a running search (or a best move held back).
+void engine_input_ended();
+
+// Without search threads (threads_parallel() false) a search runs inside the command that starts
+// it, on the command loop's thread: its poll, and the wait of a limited search, call hear, with
+// which the command loop hears the lines that come meanwhile. With threads the command loop
+// reads on its own thread and this does nothing. Once, before the first command.
+void engine_hear_input_with(void (*hear)());
+// A go or perft runs and has not been told to stop or quit: a line that comes now is carried out
+// as the command loop carries it out beside a running search. After a stop or quit the next
+// lines wait for the search's end.
+bool engine_search_hears_input();
 
 // Forgets everything learnt in earlier searches (idle only): empties the transposition table,
 // the evaluation's pawn and material caches and the move-ordering history.

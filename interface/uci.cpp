@@ -294,7 +294,24 @@ bool uci_read_and_execute() {
   return true;
 }
 
+// Without search threads a search runs inside its go, on this thread, and its poll calls this:
+// the lines that came meanwhile are carried out as they are beside a search on its own thread,
+// up to a stop or a quit, after which the lines wait for the search's end as they do natively.
+static void hear_input_during_search() {
+  static char line[LineSize];  // the loop's own line still holds the go
+  while (engine_search_hears_input() && input_line_waiting()) {
+    const int64_t length = input_read_line(line, LineSize);
+    if (length < 0) {
+      // The command loop reads the end again once the search is over, and ends there.
+      engine_input_ended();
+      return;
+    }
+    if (length < LineSize - 1) uci_execute(line);
+  }
+}
+
 [[noreturn]] void uci_loop() {
+  engine_hear_input_with(hear_input_during_search);
   while (uci_read_and_execute()) {
   }
   engine_end_of_input();

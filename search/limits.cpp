@@ -72,6 +72,9 @@ void search_check(search_context_t *ctx) {
     return;
   }
   search_update_current(ctx);
+  // Without search threads the command loop hears its input from here (stop sets the flag
+  // tested below).
+  if (ctx->shared->hear_input != nullptr) ctx->shared->hear_input();
 
   // Quitting ends the search wherever it is; nothing of it is reported.
   if (ctx->shared->quit.load(std::memory_order_relaxed)) throw search_abort_t{};

@@ -96,6 +96,8 @@ search_threads_t *threads_create(int count) {
   return threads;
 }
 
+bool threads_parallel() { return true; }
+
 int threads_count(const search_threads_t *threads) { return int(threads->workers.size()); }
 
 void threads_resize(search_threads_t *threads, int count) {

@@ -17,6 +17,11 @@ using search_job_t = std::function<void()>;
 
 // Starts count threads (at least 1), each with its context, parked.
 search_threads_t *threads_create(int count);
+// False in a build without threads (web/engine/threads_inline.cpp, the single-threaded
+// WebAssembly engine): there threads_start runs the job on the caller's thread before it
+// returns, threads_resize keeps one thread, and a search hears the command loop's input through
+// search_shared_t::hear_input.
+bool threads_parallel();
 // Number of search threads.
 int threads_count(const search_threads_t *threads);
 // Starts or ends helper threads so that count threads search (no job may run).

@@ -100,6 +100,10 @@ struct search_shared_t {
   int thread_count = 1;
   search_root_moves_t root;  // set by search_start
   search_tb_root_t tb_root;  // set by search_start
+  // Null unless the search runs on the command loop's own thread (a build without threads,
+  // threads_parallel() false): then the main thread's poll calls it, so that the command lines
+  // that come during the search (stop, ponderhit, isready, quit) are heard.
+  void (*hear_input)() = nullptr;
 };
 
 // One principal-variation line.

@@ -1,6 +1,7 @@
 // Serves the built page (dist/, from "npm run build") with the headers that make it
-// cross-origin isolated, which the engine's threads need:
-//   node serve.mjs [port]      (default 8080; port 0 picks a free one and prints it)
+// cross-origin isolated, which the engine's threads need; --no-isolation leaves them out, as
+// plain static hosting does, and the page runs the engine without threads:
+//   node serve.mjs [port] [--no-isolation]   (default 8080; port 0 picks a free one)
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
@@ -16,15 +17,15 @@ const types = {
   '.wasm': 'application/wasm',
 };
 
-export function startServer(port = 8080) {
+export function startServer(port = 8080, { isolated = true } = {}) {
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     const file = join(root, path.endsWith('/') ? path + 'index.html' : path);
-    const headers = {
-      'Cross-Origin-Opener-Policy': 'same-origin',
-      'Cross-Origin-Embedder-Policy': 'require-corp',
-      'Cache-Control': 'no-cache',
-    };
+    const headers = { 'Cache-Control': 'no-cache' };
+    if (isolated) {
+      headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+      headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+    }
     if (!file.startsWith(root)) {
       response.writeHead(403, headers).end();
       return;
@@ -41,6 +42,10 @@ export function startServer(port = 8080) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const server = await startServer(Number(process.argv[2] ?? 8080));
-  console.log(`serving ${root} at http://127.0.0.1:${server.address().port}/`);
+  const args = process.argv.slice(2);
+  const isolated = !args.includes('--no-isolation');
+  const port = args.find((arg) => !arg.startsWith('--'));
+  const server = await startServer(Number(port ?? 8080), { isolated });
+  const how = isolated ? 'cross-origin isolated' : 'not isolated: the engine has one thread';
+  console.log(`serving ${root} at http://127.0.0.1:${server.address().port}/ (${how})`);
 }

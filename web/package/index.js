@@ -1,11 +1,25 @@
 'use strict';
 // The engine as a JavaScript object: send() queues one UCI command line, every line the engine
-// writes goes to the onLine callbacks. The engine's command loop runs on its own thread, so
-// stop, ponderhit and isready are answered during a search.
+// writes goes to the onLine callbacks. Two builds of the same engine: salvex.js with threads
+// (SharedArrayBuffer: Node, and pages that are cross-origin isolated), whose command loop runs on
+// a thread of its own, and salvex-single.js without, whose command loop and search run on this
+// thread and hand the event loop a turn every few milliseconds. Either way stop, ponderhit and
+// isready are answered during a search.
 const path = require('path');
-const createSalvexModule = require('./salvex.js');
+
+/** True where the build with threads can run: shared memory, and isolation in a browser. */
+function threadsAvailable() {
+  if (typeof SharedArrayBuffer === 'undefined') return false;
+  return typeof crossOriginIsolated === 'undefined' || crossOriginIsolated === true;
+}
 
 async function createEngine(options = {}) {
+  const threaded = options.threads === undefined ? threadsAvailable() : Boolean(options.threads);
+  if (threaded && !threadsAvailable()) {
+    throw new Error('threads: true needs SharedArrayBuffer (in a browser, a cross-origin isolated page)');
+  }
+  const script = threaded ? 'salvex.js' : 'salvex-single.js';
+  const createSalvexModule = require(threaded ? './salvex.js' : './salvex-single.js');
   const listeners = new Set();
   if (options.onLine) listeners.add(options.onLine);
   let settle;
@@ -16,14 +30,14 @@ async function createEngine(options = {}) {
     printErr: options.onError || ((line) => console.error(line)),
     // "quit" ends the engine (its threads included), never the program that runs it.
     quit: (status) => settle(status),
-    mainScriptUrlOrBlob: options.scriptUrl || path.join(__dirname, 'salvex.js'),
+    mainScriptUrlOrBlob: options.scriptUrl || path.join(__dirname, script),
   });
-  const postLine = module.cwrap('salvex_post_line', null, ['string']);
-  const endInput = module.cwrap('salvex_end_input', null, []);
   return {
+    /** True when this engine is the build with threads (Threads > 1 searches with several). */
+    threaded,
     /** Queues one command line (or several, separated by newlines). */
     send(line) {
-      postLine(line);
+      module.postLine(line);
     },
     /** Calls listener with every line the engine writes; returns a function that stops it. */
     onLine(listener) {
@@ -43,11 +57,11 @@ async function createEngine(options = {}) {
     },
     /** The end of the input: the engine finishes what it does, as at the end of stdin. */
     end() {
-      endInput();
+      module.endInput();
     },
     /** Resolves with the exit status once the engine has ended (quit or end()). */
     exited,
   };
 }
 
-module.exports = { createEngine };
+module.exports = { createEngine, threadsAvailable };

@@ -14,13 +14,18 @@ const StartFen = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
 // ---- The engine -------------------------------------------------------------------------------
 
 // One UCI engine in a worker: send() a command line, onLine() for every line it writes.
+// threaded: whether the worker loaded the build with threads (the page is cross-origin
+// isolated), known from the worker's first message on, before any line.
 class Engine {
   constructor(url) {
     this.listeners = new Set();
     this.log = [];
+    this.threaded = false;
     this.worker = new Worker(url);
     this.worker.onmessage = ({ data }) => {
-      if (data.type === 'line') {
+      if (data.type === 'ready') {
+        this.threaded = data.threaded;
+      } else if (data.type === 'line') {
         this.log.push(data.line);
         for (const listener of [...this.listeners]) listener(data.line);
       } else if (data.type === 'error') {
@@ -415,14 +420,16 @@ function wireControls() {
   $('hash').onchange = restartAfter(() => setOption('Hash', $('hash').value));
 }
 
-// The controls follow what the engine lists: the rating range, the number of threads.
+// The controls follow what the engine lists: the rating range, the number of threads (one
+// without the build with threads).
 function fitControls() {
   const elo = options.UCI_Elo;
   if (elo) {
     $('elo').min = elo.min;
     $('elo').max = elo.max;
   }
-  const cores = Math.max(1, Math.min(navigator.hardwareConcurrency || 1, options.Threads?.max || 1, 16));
+  const most = engine.threaded ? navigator.hardwareConcurrency || 1 : 1;
+  const cores = Math.max(1, Math.min(most, options.Threads?.max || 1, 16));
   for (let count = 1; count <= cores; count++) $('threads').append(new Option(String(count), String(count)));
 }
 
@@ -444,7 +451,7 @@ async function start() {
   engine.send('isready');
   await engine.waitFor((line) => line === 'readyok');
   app.ready = true;
-  const threads = crossOriginIsolated ? '' : ' (not cross-origin isolated)';
+  const threads = engine.threaded ? '' : ' (one thread: the page is not cross-origin isolated)';
   setStatus(`${name.slice(8)} is ready${threads}`);
 }
 

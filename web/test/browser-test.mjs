@@ -1,10 +1,13 @@
-// The page in a real browser (Debian's chromium through puppeteer-core): it loads cross-origin
-// isolated, the engine answers uci, a game of 20 engine moves is played by clicking the board
-// (every engine move checked legal with chess.js), analysis shows MultiPV lines and a score, a
-// click on a line plays it, stop ends the search at once, and two threads search. Saves a
-// screenshot to $SALVEX_SCREENSHOT, by default web/dist/screenshot.png (copy it over
-// web/screenshot.png, the README's picture, when the page changes). Skips (exit status 0, saying so) only when Chromium cannot
-// start. Run after scripts/build-web:  node web/test/browser-test.mjs
+// The page in a real browser (Debian's chromium through puppeteer-core), served twice. Cross-origin
+// isolated: the engine with threads loads and answers uci, a game of 20 engine moves is played by
+// clicking the board (every engine move checked legal with chess.js), analysis shows MultiPV
+// lines and a score, a click on a line plays it, stop ends the search at once, and two threads
+// search. Then without the isolation headers, as plain static hosting serves it: the engine
+// without threads loads and answers uci, plays a short game of legal moves, answers isready
+// during an analysis, and stop ends the analysis at once. Saves a screenshot to
+// $SALVEX_SCREENSHOT, by default web/dist/screenshot.png (copy it over web/screenshot.png, the
+// README's picture, when the page changes). Skips (exit status 0, saying so) only when Chromium
+// cannot start. Run after scripts/build-web:  node web/test/browser-test.mjs
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -16,6 +19,7 @@ import { startServer } from '../serve.mjs';
 
 const web = fileURLToPath(new URL('..', import.meta.url));
 const EngineMovesWanted = 20;
+const EngineMovesWithoutThreads = 6;
 // Stop must end an analysis; the bound is loose because a loaded machine (a CI runner of two
 // cores running the browser, its worker threads and the server) schedules the threads late.
 const StopBoundMs = 3000;
@@ -108,7 +112,7 @@ async function clickMove(page, from, to, orientation) {
 
 // A game the engine or the scripted user ends early (mate, repetition) is followed by another,
 // up to three in all, so that one reaches the moves wanted.
-async function playGame(page, attempt = 1) {
+async function playGame(page, wanted, attempt = 1) {
   await page.evaluate(() => {
     document.getElementById('full-strength').checked = false;
     document.getElementById('elo').value = '1350';
@@ -123,7 +127,7 @@ async function playGame(page, attempt = 1) {
       over: salvex.app.game.isGameOver(),
       engineMoves: salvex.app.engineMoves.length,
     }));
-    if (state.over || state.engineMoves >= EngineMovesWanted) break;
+    if (state.over || state.engineMoves >= wanted) break;
     const move = humanMove(state.fen);
     await clickMove(page, move.from, move.to, 'white');
     const played = await page.evaluate((fen) => salvex.app.game.fen() !== fen, state.fen);
@@ -148,11 +152,11 @@ async function playGame(page, attempt = 1) {
     pgn: salvex.app.game.pgn(),
   }));
   console.log(`the game: ${result.pgn.replace(/\[[^\]]*\]\s*/g, '')}`);
-  if (result.engineMoves.length < EngineMovesWanted && attempt < 3) {
+  if (result.engineMoves.length < wanted && attempt < 3) {
     console.log(`that game ended after ${result.engineMoves.length} engine moves: another game`);
-    return playGame(page, attempt + 1);
+    return playGame(page, wanted, attempt + 1);
   }
-  check(result.engineMoves.length >= EngineMovesWanted, `the engine played ${result.engineMoves.length} moves (at least ${EngineMovesWanted})`);
+  check(result.engineMoves.length >= wanted, `the engine played ${result.engineMoves.length} moves (at least ${wanted})`);
   for (const { fen, uci } of result.engineMoves) {
     const game = new Chess(fen);
     let move = null;
@@ -223,6 +227,25 @@ async function analysis(page, screenshot) {
   check(hidden, 'the thinking indicator goes when the search ends');
 }
 
+// Without threads: the engine's search runs in the worker's own event loop, which it hands a turn
+// every few milliseconds; isready during an analysis and stop are heard in those turns.
+async function analysisWithoutThreads(page) {
+  await page.click('#new-game');
+  await page.click('#mode-analyse');
+  await waitForLines(page, 3, 8);
+  const asked = Date.now();
+  const from = await page.evaluate(() => {
+    salvex.engine.send('isready');
+    return salvex.engine.log.length;
+  });
+  await waitUntil(page, (from) => salvex.engine.log.slice(from).includes('readyok'), from, 'readyok during the analysis', StopBoundMs);
+  const going = await page.evaluate((from) => salvex.app.search !== null && !salvex.engine.log.slice(from).some((line) => line.startsWith('bestmove')), from);
+  check(going, 'the analysis goes on after isready');
+  check(true, `isready is answered during the analysis in ${Date.now() - asked} ms`);
+  const stopTime = await stopAndTime(page);
+  check(stopTime < StopBoundMs, `stop ends the analysis in ${stopTime} ms`);
+}
+
 async function twoThreads(page) {
   const threads = await page.$$eval('#threads option', (options) => options.length);
   if (threads < 2) {
@@ -236,6 +259,28 @@ async function twoThreads(page) {
   const log = await page.evaluate(() => salvex.engine.log.join('\n'));
   check(log.includes('> setoption name Threads value 2'), 'Threads 2 is set');
   check(stopTime < StopBoundMs, `with two threads, stop ends the analysis in ${stopTime} ms`);
+}
+
+async function openPage(browser, server) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1100, height: 620 });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await waitUntil(page, () => window.salvex?.app.ready, null, 'the engine to load', 60000);
+  return { page, errors };
+}
+
+async function engineAnswers(page) {
+  const log = await page.evaluate(() => salvex.engine.log);
+  check(log.includes('id name Salvex Vorin 1.0 Beta 4bx') && log.includes('uciok'), 'the engine answers uci');
+}
+
+// No error in the page, none from the worker (its errors show in the log, marked "!").
+async function checkNoErrors(page, errors) {
+  const workerErrors = await page.evaluate(() => salvex.engine.log.filter((line) => line.startsWith('! ')));
+  const all = [...errors, ...workerErrors];
+  check(all.length === 0, `no page or engine errors${all.length ? ': ' + all.join('; ') : ''}`);
 }
 
 async function main() {
@@ -260,22 +305,34 @@ async function main() {
     return;
   }
   const server = await startServer(0);
+  const plainServer = await startServer(0, { isolated: false });
   try {
-    const page = await browser.newPage();
-    await page.setViewport({ width: 1100, height: 620 });
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
-    await waitUntil(page, () => window.salvex?.app.ready, null, 'the engine to load', 60000);
+    console.log('# served cross-origin isolated');
+    let { page, errors } = await openPage(browser, server);
     check(await page.evaluate(() => crossOriginIsolated), 'the page is cross-origin isolated');
-    const log = await page.evaluate(() => salvex.engine.log);
-    check(log.includes('id name Salvex Vorin 1.0 Beta 4bx') && log.includes('uciok'), 'the engine answers uci');
-    await playGame(page);
+    check(await page.evaluate(() => salvex.engine.threaded), 'the worker runs the engine with threads');
+    await engineAnswers(page);
+    await playGame(page, EngineMovesWanted);
     await analysis(page, process.env.SALVEX_SCREENSHOT || join(web, 'dist', 'screenshot.png'));
     await twoThreads(page);
-    check(errors.length === 0, `no page errors${errors.length ? ': ' + errors.join('; ') : ''}`);
+    await checkNoErrors(page, errors);
+    await page.close();
+
+    console.log('# served without the isolation headers');
+    ({ page, errors } = await openPage(browser, plainServer));
+    check(!(await page.evaluate(() => crossOriginIsolated)), 'the page is not cross-origin isolated');
+    check(!(await page.evaluate(() => salvex.engine.threaded)), 'the worker runs the engine without threads');
+    const status = await page.$eval('#engine-status', (e) => e.textContent);
+    check(/one thread/.test(status), `the page says so: "${status}"`);
+    const threads = await page.$$eval('#threads option', (options) => options.map((o) => o.value));
+    check(threads.join() === '1', 'the Threads control offers one thread');
+    await engineAnswers(page);
+    await playGame(page, EngineMovesWithoutThreads);
+    await analysisWithoutThreads(page);
+    await checkNoErrors(page, errors);
   } finally {
     server.close();
+    plainServer.close();
     await browser.close();
     rmSync(profile, { recursive: true, force: true });
   }
