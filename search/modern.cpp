@@ -108,7 +108,8 @@ static constexpr double PollShare = 1.4;       // the search ends at this share 
 // The state
 
 struct modern_node_t {
-  int static_eval;        // NoEval in check
+  int static_eval;        // NoEval in check; corrected by the pawn structure's history
+  int raw_eval;           // the evaluation's own (the table keeps it), NoEval in check
   int move;               // move searched from here now (NullMove for the null move)
   int piece_to;           // its piece-to index, -1 for none or the null move
   int excluded;           // move left out by a singular search here
@@ -306,10 +307,11 @@ static int quiescence(search_context_t *ctx, board_t *board, int alpha, int beta
 
   // Stand pat.
   int best = -ValueLimit;
-  int ev = NoEval;
+  int raw = NoEval;
   int futility_base = -ValueLimit;
   if (!in_check) {
-    ev = tt_hit && hit.eval != NoEval ? hit.eval : static_eval(ctx, board, height);
+    raw = tt_hit && hit.eval != NoEval ? hit.eval : static_eval(ctx, board, height);
+    const int ev = modern_history_corrected(ctx->modern->history, board, raw);
     best = ev;
     if (tt_value != NoEval &&
         (hit.bound & (tt_value > ev ? ModernBoundLower : ModernBoundUpper)) != 0) {
@@ -317,7 +319,7 @@ static int quiescence(search_context_t *ctx, board_t *board, int alpha, int beta
     }
     if (best >= beta) {
       if (!tt_hit)
-        store(ctx, board, NoMove, best, ev, ModernTtDepthNone, ModernBoundLower, false, height);
+        store(ctx, board, NoMove, best, raw, ModernTtDepthNone, ModernBoundLower, false, height);
       return best;
     }
     if (best > alpha) alpha = best;
@@ -370,7 +372,7 @@ static int quiescence(search_context_t *ctx, board_t *board, int alpha, int beta
   const int bound = best >= beta             ? ModernBoundLower
                     : Pv && best > old_alpha ? ModernBoundExact
                                              : ModernBoundUpper;
-  store(ctx, board, best_move, best, ev, ModernTtDepthQs, bound, false, height);
+  store(ctx, board, best_move, best, raw, ModernTtDepthQs, bound, false, height);
   return best;
 }
 
@@ -437,19 +439,20 @@ static int search(search_context_t *ctx, board_t *board, int alpha, int beta, in
   int ev = NoEval;
   bool improving = false;
   if (in_check) {
-    ss->static_eval = NoEval;
+    ss->static_eval = ss->raw_eval = NoEval;
   } else if (excluded != NoMove) {
     ev = ss->static_eval;
   } else {
-    ss->static_eval = tt_hit && hit.eval != NoEval ? hit.eval : static_eval(ctx, board, height);
+    ss->raw_eval = tt_hit && hit.eval != NoEval ? hit.eval : static_eval(ctx, board, height);
+    ss->static_eval = modern_history_corrected(m->history, board, ss->raw_eval);
     ev = ss->static_eval;
     if (tt_value != NoEval &&
         (hit.bound & (tt_value > ev ? ModernBoundLower : ModernBoundUpper)) != 0) {
       ev = tt_value;
     }
     if (!tt_hit)
-      store(ctx, board, NoMove, ModernTtNoValue, ss->static_eval, ModernTtDepthNone,
-            ModernBoundNone, tt_pv, height);
+      store(ctx, board, NoMove, ModernTtNoValue, ss->raw_eval, ModernTtDepthNone, ModernBoundNone,
+            tt_pv, height);
   }
   if (!in_check) {
     const int before =
@@ -642,7 +645,13 @@ static int search(search_context_t *ctx, board_t *board, int alpha, int beta, in
     const int bound = best >= beta                ? ModernBoundLower
                       : Pv && best_move != NoMove ? ModernBoundExact
                                                   : ModernBoundUpper;
-    store(ctx, board, best_move, best, ss->static_eval, depth, bound, tt_pv, height);
+    // The pawn structure's correction learns from a quiet result that its bound confirms.
+    if (!in_check && (best_move == NoMove || !move_is_tactical(best_move, board)) &&
+        std::abs(best) < ValueTbBound && !(bound == ModernBoundLower && best <= ss->static_eval) &&
+        !(bound == ModernBoundUpper && best >= ss->static_eval)) {
+      modern_history_correct(&m->history, board, depth, best - ss->static_eval);
+    }
+    store(ctx, board, best_move, best, ss->raw_eval, depth, bound, tt_pv, height);
   }
   return best;
 }
@@ -685,7 +694,7 @@ static int root_search(search_context_t *ctx, list_t *list, board_t *board, int 
   (ss + 1)->double_extensions = 0;
   ctx->modern->nmp_min_height = 0;
   const bool in_check = board_is_check(board);
-  ss->static_eval = in_check ? NoEval : static_eval(ctx, board, 0);
+  ss->static_eval = ss->raw_eval = in_check ? NoEval : static_eval(ctx, board, 0);
 
   uint16_t child_pv[PvSize];
   undo_t undo;
@@ -775,7 +784,7 @@ void modern_prepare(search_context_t *ctx, list_t *list, board_t *board) {
   modern_state_t *m = ctx->modern;
   // The histories stay from the game's earlier searches; the killers belong to heights.
   std::memset(m->history.killers, 0, sizeof(m->history.killers));
-  for (modern_node_t &n : m->nodes) n = modern_node_t{NoEval, NoMove, -1, NoMove, 0, 0};
+  for (modern_node_t &n : m->nodes) n = modern_node_t{NoEval, NoEval, NoMove, -1, NoMove, 0, 0};
   m->nmp_min_height = 0;
   // The network at the root of this thread's search, refreshed from the board.
   const nnue_network_t &network = nnue_shared_network();

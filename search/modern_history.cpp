@@ -33,3 +33,24 @@ int modern_history_bonus(int depth) {
 }
 
 void modern_history_clear(modern_history_t *h) { std::memset(h, 0, sizeof(*h)); }
+
+static int32_t &correction_entry(modern_history_t *h, const board_t *board) {
+  return h->correction[board->side_to_move]
+                      [board->pawn_structure_key & uint64_t(ModernCorrectionSize - 1)];
+}
+
+int modern_history_corrected(const modern_history_t &h, const board_t *board, int raw) {
+  const int32_t e = h.correction[board->side_to_move]
+                                [board->pawn_structure_key & uint64_t(ModernCorrectionSize - 1)];
+  return raw + e / ModernCorrectionGrain;
+}
+
+void modern_history_correct(modern_history_t *h, const board_t *board, int depth, int difference) {
+  constexpr int Scale = 256;
+  const int weight = std::min(depth + 1, 16);
+  const int64_t target =
+      int64_t(std::clamp(difference, -ModernCorrectionMax, ModernCorrectionMax)) *
+      ModernCorrectionGrain;
+  int32_t &e = correction_entry(h, board);
+  e = int32_t((int64_t(e) * (Scale - weight) + target * weight) / Scale);
+}
