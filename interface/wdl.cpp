@@ -5,12 +5,12 @@
 
 #include "position/piece.h"
 
-// Fitted on generation 1 (games of the classic engine at 5000 nodes a move):
-//   /usr/bin/python3 trainer/fit_wdl.py --data ../data/gen1 --by material --limit 3000000 --seed
-//   1
-// 2400058 positions fitted, held-out log loss 0.63537. a(x) and b(x), highest power first.
-static constexpr double WdlA[4] = {-218.966305, 671.971433, -694.821254, 311.357455};
-static constexpr double WdlB[4] = {7.099284, -0.385466, 67.485759, 64.197207};
+// Fitted on generation 2 (games of the modern engine with the generation-1 network at 5000
+// nodes a move, whose scores are the ones Modern shows):
+//   /usr/bin/python3 trainer/fit_wdl.py --data ../data/gen2 --by material
+// 3203768 positions fitted, held-out log loss 0.63289. a(x) and b(x), highest power first.
+static constexpr double WdlA[4] = {-767.183912, 2191.739635, -2052.933202, 741.904041};
+static constexpr double WdlB[4] = {-237.724696, 616.216474, -431.786143, 207.864435};
 static constexpr int WdlMaterialLow = 17;
 static constexpr int WdlMaterialHigh = 78;
 static constexpr double WdlMaterialNorm = 58.0;
