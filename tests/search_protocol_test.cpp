@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"Modern", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "0", 4, "mate 1", "a1a8"},
         // A zugzwang: the null move must not hide it. The rook sacrifice is a late quiet root
         // move and the mating pawn push a late quiet check, which the late-move pruning skips
-        // at low depth: with the generation-1 network the mate shows from depth 18 (the
-        // hand-written evaluation finds it earlier).
-        ScoreCase{"Modern", "kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", "0", 20, "mate 2", "a1a6"},
+        // at low depth: with the generation-2 network the mate shows from depth 24, 0.3 million
+        // nodes (the hand-written evaluation finds it by depth 20).
+        ScoreCase{"Modern", "kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", "0", 26, "mate 2", "a1a6"},
         ScoreCase{"Modern", "r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", "0", 8, "mate 3", "f6a6"},
         ScoreCase{"Modern", "kbK5/pp6/RP6/8/8/8/8/8 b - - 1 1", "0", 4, "mate -1", ""},
         ScoreCase{"Modern", "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4",
