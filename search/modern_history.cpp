@@ -34,23 +34,23 @@ int modern_history_bonus(int depth) {
 
 void modern_history_clear(modern_history_t *h) { std::memset(h, 0, sizeof(*h)); }
 
-static int32_t &correction_entry(modern_history_t *h, const board_t *board) {
-  return h->correction[board->side_to_move]
-                      [board->pawn_structure_key & uint64_t(ModernCorrectionSize - 1)];
+// The entry of the board's pawn structure, for the side to move.
+static int correction_index(const board_t *board) {
+  return int(board->pawn_structure_key & uint64_t(ModernCorrectionSize - 1));
 }
 
+static constexpr int CorrectionScale = 256;     // an update moves an entry by weight / scale ...
+static constexpr int CorrectionWeightMax = 16;  // ... with weight depth + 1, at most this
+
 int modern_history_corrected(const modern_history_t &h, const board_t *board, int raw) {
-  const int32_t e = h.correction[board->side_to_move]
-                                [board->pawn_structure_key & uint64_t(ModernCorrectionSize - 1)];
-  return raw + e / ModernCorrectionGrain;
+  return raw + h.correction[board->side_to_move][correction_index(board)] / ModernCorrectionGrain;
 }
 
 void modern_history_correct(modern_history_t *h, const board_t *board, int depth, int difference) {
-  constexpr int Scale = 256;
-  const int weight = std::min(depth + 1, 16);
+  const int weight = std::min(depth + 1, CorrectionWeightMax);
   const int64_t target =
       int64_t(std::clamp(difference, -ModernCorrectionMax, ModernCorrectionMax)) *
       ModernCorrectionGrain;
-  int32_t &e = correction_entry(h, board);
-  e = int32_t((int64_t(e) * (Scale - weight) + target * weight) / Scale);
+  int32_t &e = h->correction[board->side_to_move][correction_index(board)];
+  e = int32_t((int64_t(e) * (CorrectionScale - weight) + target * weight) / CorrectionScale);
 }
