@@ -253,8 +253,9 @@ void engine_sync_network() {
          error.c_str());
     return;
   } else {
-    send("info string EvalFile \"%s\" loaded: %d hidden", file.c_str(),
-         nnue_shared_network().hidden);
+    send("info string EvalFile \"%s\" loaded: %d hidden, %d output bucket%s", file.c_str(),
+         nnue_shared_network().hidden, nnue_shared_network().buckets,
+         nnue_shared_network().buckets == 1 ? "" : "s");
   }
   // The table's static evaluations came from the network it replaces.
   if (!first) trans_clear(&Engine->table);

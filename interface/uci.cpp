@@ -228,8 +228,11 @@ static void command_eval(char[]) {
   }
   const board_t *board = game_board();
   const int score = nnue_evaluate_board(network, board);
-  send("NNUE evaluation: %d (side to move), %d (White's view); network %08X, %d hidden", score,
-       board->side_to_move == WhiteSide ? score : -score, network.checksum, network.hidden);
+  send(
+      "NNUE evaluation: %d (side to move), %d (White's view); network %08X, %d hidden, %d "
+      "output bucket%s",
+      score, board->side_to_move == WhiteSide ? score : -score, network.checksum, network.hidden,
+      network.buckets, network.buckets == 1 ? "" : "s");
 }
 
 // The bench: fixed positions searched to a fixed depth, with the node total as signature.

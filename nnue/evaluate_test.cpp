@@ -62,7 +62,8 @@ class NnueEvaluateTest : public ::testing::Test {
     board_from_fen(&board, fen.c_str());
     nnue_accumulator_t accumulator;
     nnue_refresh(network, &board, &accumulator);
-    return nnue_output(network, accumulator, board.side_to_move ^ (other_side ? 1 : 0));
+    return nnue_output(network, accumulator, board.side_to_move ^ (other_side ? 1 : 0),
+                       board.total_pieces);
   }
 
   board_t board;
@@ -95,9 +96,10 @@ TEST_F(NnueEvaluateTest, ScoreIsTheScaledOutputClampedToTheEvaluationBand) {
     board_from_fen(&board, fen.c_str());
     nnue_accumulator_t accumulator;
     nnue_refresh(network, &board, &accumulator);
-    const int64_t scaled = nnue_output(network, accumulator, board.side_to_move) *
-                           NnueScaleDefault / (NnueQa * NnueQb);
-    const int score = nnue_evaluate(network, accumulator, board.side_to_move);
+    const int64_t scaled =
+        nnue_output(network, accumulator, board.side_to_move, board.total_pieces) *
+        NnueScaleDefault / (NnueQa * NnueQb);
+    const int score = nnue_evaluate(network, accumulator, board.side_to_move, board.total_pieces);
     EXPECT_EQ(score, std::clamp<int64_t>(scaled, -NnueScoreLimit, NnueScoreLimit)) << fen;
     EXPECT_EQ(nnue_evaluate_board(network, &board), score);
     if (score != scaled) clamped++;
@@ -129,12 +131,17 @@ bool python_with_numpy() {
   return std::system(command.c_str()) == 0;
 }
 
-// Networks of three shapes, one written by nnue/random_network.py and two by the tests; every
-// position of a two-ply walk from the reference positions.
+// Networks of three shapes, one written by nnue/random_network.py (eight output buckets) and
+// two by the tests (version 1, and version 2 with five buckets); 400 positions spread over a
+// two-ply walk from the reference positions, so every bucket is met.
 TEST_F(NnueEvaluateTest, EngineIntegersEqualTheReferenceEvaluator) {
   if (!python_with_numpy()) GTEST_SKIP() << Python << " with numpy is not installed";
-  std::vector<std::string> fens = walk_fens();
-  if (fens.size() > 400) fens.resize(400);
+  std::vector<std::string> fens;
+  {
+    const std::vector<std::string> all = walk_fens();
+    const size_t stride = std::max<size_t>(1, all.size() / 400);
+    for (size_t i = 0; i < all.size() && fens.size() < 400; i += stride) fens.push_back(all[i]);
+  }
   const std::string dir = ::testing::TempDir();
   struct network_case_t {
     std::string path;
@@ -145,11 +152,13 @@ TEST_F(NnueEvaluateTest, EngineIntegersEqualTheReferenceEvaluator) {
   cases[0].path = dir + "nnue_script.nnue";
   cases[0].from_script = true;
   cases[1].path = dir + "nnue_crelu384.nnue";
+  cases[1].shape.version = NnueVersionPlain;
   cases[1].shape.hidden = 384;
   cases[1].shape.activation = NnueActivationCrelu;
   cases[1].shape.output_range = 32768;
   cases[2].path = dir + "nnue_screlu512.nnue";
   cases[2].shape.hidden = 512;
+  cases[2].shape.buckets = 5;
   cases[2].shape.weight_range = 32768;  // wrapping accumulators
   cases[2].shape.output_range = 32768;
 
@@ -172,8 +181,11 @@ TEST_F(NnueEvaluateTest, EngineIntegersEqualTheReferenceEvaluator) {
       nnue_accumulator_t accumulator;
       nnue_refresh(network, &board, &accumulator);
       const std::string engine =
-          std::to_string(nnue_output(network, accumulator, board.side_to_move)) + " " +
-          std::to_string(nnue_evaluate(network, accumulator, board.side_to_move));
+          std::to_string(
+              nnue_output(network, accumulator, board.side_to_move, board.total_pieces)) +
+          " " +
+          std::to_string(
+              nnue_evaluate(network, accumulator, board.side_to_move, board.total_pieces));
       ASSERT_EQ(engine, lines[i]) << fens[i];
     }
   }

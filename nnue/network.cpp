@@ -36,16 +36,24 @@ static bool fail(std::string *error, const std::string &text) {
   return false;
 }
 
-// The header's fields against the architecture; the hidden size through *hidden.
-static bool check_header(const uint8_t *data, size_t size, int *hidden, std::string *error) {
-  if (size < NnueHeaderBytes) return fail(error, "truncated network file (no complete header)");
+// The header's fields against the architecture; the version, hidden size and buckets through
+// shape.
+static bool check_header(const uint8_t *data, size_t size, nnue_network_t *shape,
+                         std::string *error) {
+  if (size < nnue_header_bytes(NnueVersionPlain)) {
+    return fail(error, "truncated network file (no complete header)");
+  }
   if (std::memcmp(data, NnueMagic, sizeof NnueMagic) != 0) {
     return fail(error, "not a salvex network file (wrong magic)");
   }
   const uint32_t version = read_u32(data + 8);
-  if (version != NnueVersion) {
+  if (version != NnueVersionPlain && version != NnueVersionBuckets) {
     return fail(error, "unsupported network version " + std::to_string(version) + " (expected " +
-                           std::to_string(NnueVersion) + ")");
+                           std::to_string(NnueVersionPlain) + " or " +
+                           std::to_string(NnueVersionBuckets) + ")");
+  }
+  if (size < nnue_header_bytes(version)) {
+    return fail(error, "truncated network file (no complete header)");
   }
   const uint32_t inputs = read_u32(data + 12);
   if (inputs != NnueInputs) {
@@ -70,8 +78,15 @@ static bool check_header(const uint8_t *data, size_t size, int *hidden, std::str
     return fail(error, "scale " + std::to_string(scale) + " out of range 1.." +
                            std::to_string(NnueScaleMax));
   }
-  *hidden = static_cast<int>(n);
-  const size_t expected = nnue_file_size(*hidden);
+  const uint32_t buckets = version == NnueVersionPlain ? 1 : read_u32(data + 36);
+  if (buckets == 0 || buckets > NnueBucketsMax) {
+    return fail(error, "unsupported output bucket count " + std::to_string(buckets) + " (1 to " +
+                           std::to_string(NnueBucketsMax) + ")");
+  }
+  shape->version = version;
+  shape->hidden = static_cast<int>(n);
+  shape->buckets = static_cast<int>(buckets);
+  const size_t expected = nnue_file_size(version, shape->hidden, shape->buckets);
   if (size < expected) {
     return fail(error, "truncated network file (" + std::to_string(size) + " bytes, expected " +
                            std::to_string(expected) + ")");
@@ -85,22 +100,25 @@ static bool check_header(const uint8_t *data, size_t size, int *hidden, std::str
 
 bool nnue_network_from_memory(nnue_network_t *network, const uint8_t *data, size_t size,
                               std::string *error) {
-  int n = 0;
   if (data == nullptr) return fail(error, "no network data");
-  if (!check_header(data, size, &n, error)) return false;
+  nnue_network_t loaded;
+  if (!check_header(data, size, &loaded, error)) return false;
   if (nnue_fnv1a(data, size - 4) != read_u32(data + size - 4)) {
     return fail(error, "network checksum mismatch (damaged file)");
   }
-  nnue_network_t loaded;
-  loaded.hidden = n;
+  const size_t n = static_cast<size_t>(loaded.hidden);
   loaded.activation = read_u32(data + 20);
   loaded.scale = read_i32(data + 32);
-  const uint8_t *p = data + NnueHeaderBytes;
-  read_i16s(&p, &loaded.feature_weights, static_cast<size_t>(NnueInputs) * n);
+  const uint8_t *p = data + nnue_header_bytes(loaded.version);
+  read_i16s(&p, &loaded.feature_weights, NnueInputs * n);
   read_i16s(&p, &loaded.feature_biases, n);
-  read_i16s(&p, &loaded.output_weights, 2 * static_cast<size_t>(n));
-  loaded.output_bias = read_i32(p);
-  loaded.checksum = read_u32(p + 4);
+  read_i16s(&p, &loaded.output_weights, 2 * n * loaded.buckets);
+  loaded.output_biases.resize(loaded.buckets);
+  for (int32_t &bias : loaded.output_biases) {
+    bias = read_i32(p);
+    p += 4;
+  }
+  loaded.checksum = read_u32(p);
   *network = std::move(loaded);
   return true;
 }
@@ -109,7 +127,7 @@ bool nnue_network_from_file(nnue_network_t *network, const char path[], std::str
   FILE *file = std::fopen(path, "rb");
   if (file == nullptr) return fail(error, std::string("cannot open network file ") + path);
   // One byte more than the largest valid file shows an oversized one.
-  std::vector<uint8_t> bytes(nnue_file_size(NnueHiddenMax) + 1);
+  std::vector<uint8_t> bytes(NnueFileSizeMax + 1);
   const size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
   const bool read_error = std::ferror(file) != 0;
   std::fclose(file);

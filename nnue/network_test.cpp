@@ -25,7 +25,13 @@ void set_header_field(std::vector<uint8_t> *file, size_t offset, uint32_t value)
 
 const damage_case_t DamageCases[] = {
     {"wrong magic", [](std::vector<uint8_t> *f) { (*f)[0] = 'X', nnue_file_reseal(f); }, "magic"},
-    {"wrong version", [](std::vector<uint8_t> *f) { set_header_field(f, 8, 2); }, "version"},
+    {"wrong version", [](std::vector<uint8_t> *f) { set_header_field(f, 8, 3); }, "version"},
+    {"version 1 label on a bucketed file",
+     [](std::vector<uint8_t> *f) { set_header_field(f, 8, 1); }, "size"},
+    {"no output bucket", [](std::vector<uint8_t> *f) { set_header_field(f, 36, 0); }, "bucket"},
+    {"nine output buckets", [](std::vector<uint8_t> *f) { set_header_field(f, 36, 9); }, "bucket"},
+    {"fewer buckets than the file holds",
+     [](std::vector<uint8_t> *f) { set_header_field(f, 36, 7); }, "size"},
     {"wrong input count", [](std::vector<uint8_t> *f) { set_header_field(f, 12, 769); }, "input"},
     {"hidden size zero", [](std::vector<uint8_t> *f) { set_header_field(f, 16, 0); }, "hidden"},
     {"hidden size not a multiple of 16",
@@ -59,26 +65,54 @@ const damage_case_t DamageCases[] = {
 };
 
 TEST(NnueNetwork, ValidFileLoadsWithItsShapeAndWeights) {
-  for (const int hidden : {256, 384, 512}) {
+  struct shape_case_t {
+    uint32_t version;
+    int hidden, buckets;
+  };
+  const shape_case_t cases[] = {{1, 256, 1}, {2, 256, 8}, {2, 384, 1}, {2, 512, 5}};
+  for (const shape_case_t &c : cases) {
+    SCOPED_TRACE("version " + std::to_string(c.version) + ", hidden " + std::to_string(c.hidden) +
+                 ", buckets " + std::to_string(c.buckets));
     nnue_random_shape_t shape;
-    shape.hidden = hidden;
+    shape.version = c.version;
+    shape.hidden = c.hidden;
+    shape.buckets = c.buckets;
     shape.activation = NnueActivationCrelu;
     const std::vector<uint8_t> file = nnue_random_file(shape);
-    ASSERT_EQ(file.size(), nnue_file_size(hidden));
+    ASSERT_EQ(file.size(), nnue_file_size(c.version, c.hidden, c.buckets));
     nnue_network_t network;
     std::string error;
     ASSERT_TRUE(nnue_network_from_memory(&network, file.data(), file.size(), &error)) << error;
-    EXPECT_EQ(network.hidden, hidden);
+    EXPECT_EQ(network.version, c.version);
+    EXPECT_EQ(network.hidden, c.hidden);
+    EXPECT_EQ(network.buckets, c.buckets);
     EXPECT_EQ(network.activation, NnueActivationCrelu);
     EXPECT_EQ(network.scale, NnueScaleDefault);
-    // First feature weight, last output weight and the bias, read back from the bytes.
-    const size_t output_end = file.size() - 8;
-    EXPECT_EQ(network.feature_weights[0], static_cast<int16_t>(file[36] | file[37] << 8));
-    EXPECT_EQ(network.output_weights.back(),
-              static_cast<int16_t>(file[output_end - 2] | file[output_end - 1] << 8));
-    EXPECT_EQ(static_cast<uint32_t>(network.output_bias),
-              file[output_end] | file[output_end + 1] << 8 | file[output_end + 2] << 16 |
-                  static_cast<uint32_t>(file[output_end + 3]) << 24);
+    ASSERT_EQ(network.output_weights.size(), size_t(2 * c.hidden * c.buckets));
+    ASSERT_EQ(network.output_biases.size(), size_t(c.buckets));
+    // First feature weight, last output weight and the last bias, read back from the bytes.
+    auto i16_at = [&file](size_t at) { return static_cast<int16_t>(file[at] | file[at + 1] << 8); };
+    const size_t header = nnue_header_bytes(c.version);
+    const size_t last_bias = file.size() - 8;
+    const size_t output_end = file.size() - 4 - 4 * size_t(c.buckets);
+    EXPECT_EQ(network.feature_weights[0], i16_at(header));
+    EXPECT_EQ(network.output_weights.back(), i16_at(output_end - 2));
+    EXPECT_EQ(static_cast<uint32_t>(network.output_biases.back()),
+              file[last_bias] | file[last_bias + 1] << 8 | file[last_bias + 2] << 16 |
+                  static_cast<uint32_t>(file[last_bias + 3]) << 24);
+  }
+}
+
+TEST(NnueNetwork, OutputBucketsSplitTheMenCountEvenly) {
+  struct bucket_case_t {
+    int buckets, men, bucket;
+  };
+  const bucket_case_t cases[] = {{1, 32, 0}, {1, 2, 0},  {8, 2, 0},  {8, 5, 0},  {8, 6, 1},
+                                 {8, 31, 7}, {8, 32, 7}, {8, 33, 7}, {4, 9, 0},  {4, 10, 1},
+                                 {4, 32, 3}, {3, 32, 2}, {8, 0, 0},  {5, 32, 4}, {7, 32, 6}};
+  for (const bucket_case_t &c : cases) {
+    EXPECT_EQ(nnue_bucket(c.buckets, c.men), c.bucket)
+        << c.buckets << " buckets, " << c.men << " men";
   }
 }
 
@@ -135,7 +169,8 @@ TEST(NnueNetwork, EmbeddedNetworkLoadsWhenTheBuildHasOne) {
   }
   ASSERT_TRUE(nnue_load_default(&error)) << error;
   EXPECT_GT(nnue_shared_network().hidden, 0);
-  EXPECT_EQ(nnue_file_size(nnue_shared_network().hidden), nnue_default_size());
+  const nnue_network_t &network = nnue_shared_network();
+  EXPECT_EQ(nnue_file_size(network.version, network.hidden, network.buckets), nnue_default_size());
 }
 
 }  // namespace

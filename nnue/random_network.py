@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Writes a random, valid salvex-nnue-1 network file (format: nnue/network.h) for tests.
+"""Writes a random, valid network file (format: nnue/network.h) for tests.
 
-Usage: random_network.py OUT [--seed S] [--hidden N] [--activation crelu|screlu]
+Usage: random_network.py OUT [--seed S] [--hidden N] [--buckets B] [--activation crelu|screlu]
+B above 0 writes version 2 with B output buckets, 0 version 1.
 The weights are drawn so that accumulators reach both ends of the clamp and scores stay in a
 few thousand centipawns; the same seed writes the same file. Not a trained network.
 """
@@ -10,7 +11,7 @@ import struct
 
 import numpy as np
 
-from reference import HEADER, INPUTS, MAGIC, QA, QB, VERSION, fnv1a
+from reference import HEADER, INPUTS, MAGIC, QA, QB, VERSION, VERSION_PLAIN, fnv1a
 
 
 def main():
@@ -20,17 +21,22 @@ def main():
     parser.add_argument("--hidden", type=int, default=256)
     parser.add_argument("--activation", choices=["crelu", "screlu"], default="screlu")
     parser.add_argument("--scale", type=int, default=400)
+    parser.add_argument("--buckets", type=int, default=8)
     args = parser.parse_args()
     rng = np.random.default_rng(args.seed)
     n = args.hidden
     activation = 1 if args.activation == "screlu" else 0
-    header = HEADER.pack(MAGIC, VERSION, INPUTS, n, activation, QA, QB, args.scale)
+    version = VERSION if args.buckets > 0 else VERSION_PLAIN
+    buckets = max(args.buckets, 1)
+    header = HEADER.pack(MAGIC, version, INPUTS, n, activation, QA, QB, args.scale)
+    if version == VERSION:
+        header += struct.pack("<I", buckets)
     weights = rng.integers(-48, 49, size=(INPUTS, n), dtype=np.int16)
     biases = rng.integers(-64, 65, size=n, dtype=np.int16)
-    output = rng.integers(-32, 33, size=2 * n, dtype=np.int16)
-    bias = int(rng.integers(-QA * QB * 20, QA * QB * 20 + 1))
+    output = rng.integers(-32, 33, size=buckets * 2 * n, dtype=np.int16)
+    bias = rng.integers(-QA * QB * 20, QA * QB * 20 + 1, size=buckets).astype("<i4")
     body = (weights.astype("<i2").tobytes() + biases.astype("<i2").tobytes() +
-            output.astype("<i2").tobytes() + struct.pack("<i", bias))
+            output.astype("<i2").tobytes() + bias.tobytes())
     data = header + body
     with open(args.out, "wb") as out:
         out.write(data + struct.pack("<I", fnv1a(data)))

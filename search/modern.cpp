@@ -193,7 +193,7 @@ static int static_eval(search_context_t *ctx, const board_t *board, int height) 
   if (mat.draw_scale[WhiteSide] == 0 && mat.draw_scale[BlackSide] == 0) {
     return search_draw_value(ctx);
   }
-  const int v = nnue_stack_evaluate(&m->nnue, height, board->side_to_move);
+  const int v = nnue_stack_evaluate(&m->nnue, height, board);
   return std::clamp(v, -NnueEvalBound, NnueEvalBound);
 }
 

@@ -33,6 +33,7 @@ const nnue_accumulator_t &nnue_stack_accumulator(nnue_stack_t *stack, int height
   return entries[height].accumulator;
 }
 
-int nnue_stack_evaluate(nnue_stack_t *stack, int height, int side_to_move) {
-  return nnue_evaluate(*stack->network, nnue_stack_accumulator(stack, height), side_to_move);
+int nnue_stack_evaluate(nnue_stack_t *stack, int height, const board_t *board) {
+  return nnue_evaluate(*stack->network, nnue_stack_accumulator(stack, height), board->side_to_move,
+                       board->total_pieces);
 }

@@ -29,5 +29,5 @@ void nnue_stack_push(nnue_stack_t *stack, const board_t *board, int move, int he
 void nnue_stack_push_null(nnue_stack_t *stack, int height);
 // The accumulator at height, brought up to date from the nearest computed ancestor.
 const nnue_accumulator_t &nnue_stack_accumulator(nnue_stack_t *stack, int height);
-// The network's score of the position at height for its side to move (nnue/evaluate.h).
-int nnue_stack_evaluate(nnue_stack_t *stack, int height, int side_to_move);
+// The network's score of the position at height, board, for its side to move (nnue/evaluate.h).
+int nnue_stack_evaluate(nnue_stack_t *stack, int height, const board_t *board);

@@ -44,8 +44,7 @@ class NnueStackTest : public ::testing::Test {
         return;
       }
     }
-    EXPECT_EQ(nnue_stack_evaluate(stack, height, board.side_to_move),
-              nnue_evaluate_board(network, &board));
+    EXPECT_EQ(nnue_stack_evaluate(stack, height, &board), nnue_evaluate_board(network, &board));
   }
 
   void walk(int depth, int height) {

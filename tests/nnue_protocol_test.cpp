@@ -99,7 +99,7 @@ TEST(NnueProtocol, EvalFileLoadsGoodFilesAndRefusesDamagedOnes) {
       {"magic", "wrong magic", [](std::vector<uint8_t> *f) { (*f)[0] = 'X'; }},
       {"version", "unsupported network version",
        [](std::vector<uint8_t> *f) {
-         nnue_file_put_u32(f, 8, 2);
+         nnue_file_put_u32(f, 8, 3);
          nnue_file_reseal(f);
        }},
       {"architecture", "unsupported hidden size",

@@ -83,11 +83,11 @@ class NetworkFile(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         torch.manual_seed(5)
-        cls.net = train.Network(64)
+        cls.net = train.Network(64, 8)
         with torch.no_grad():  # weights of a trained net's size, biases off zero
             cls.net.ft_weight.normal_(0, 0.15)
             cls.net.ft_bias.uniform_(-0.3, 0.5)
-            cls.net.out_bias.fill_(0.07)
+            cls.net.out_bias.copy_(torch.linspace(-0.2, 0.2, 8))
         cls.net.clip()
         cls.path = os.path.join(WORK.name, "test.nnue")
         cls.net.export(cls.path)
@@ -96,7 +96,9 @@ class NetworkFile(unittest.TestCase):
         with open(self.path, "rb") as f:
             data = f.read()
         self.assertEqual(data[:8], b"SLVXNNUE")
-        self.assertEqual(len(data), 8 + 7 * 4 + 2 * (768 * 64 + 64 + 128) + 4 + 4)
+        self.assertEqual(int.from_bytes(data[8:12], "little"), 2)  # version 2: output buckets
+        self.assertEqual(int.from_bytes(data[36:40], "little"), 8)
+        self.assertEqual(len(data), 8 + 8 * 4 + 2 * (768 * 64 + 64 + 8 * 128) + 8 * 4 + 4)
         self.assertEqual(int.from_bytes(data[-4:], "little"), nnue_file.fnv1a32(data[:-4]))
         self.assertEqual(nnue_file.fnv1a32(b"a"), 0xE40C292C)  # the published FNV-1a value
         broken = bytearray(data)

@@ -21,12 +21,14 @@ import salvex_data  # noqa: E402
 
 
 class Network(torch.nn.Module):
-    """(768 -> N) x 2 perspectives -> 1, SCReLU, feature weights shared by both perspectives.
-    forward() gives the raw output: the evaluation in centipawns is output * SCALE."""
+    """(768 -> N) x 2 perspectives -> 1 of B output buckets (chosen by the count of men), SCReLU,
+    feature weights shared by both perspectives. forward() gives the raw output: the evaluation
+    in centipawns is output * SCALE."""
 
-    def __init__(self, hidden, fake_quantise=True):
+    def __init__(self, hidden, buckets=1, fake_quantise=True):
         super().__init__()
         self.hidden = hidden
+        self.buckets = buckets
         # Quantisation-aware: the forward pass uses the weights rounded to the file's grid (the
         # gradient passes straight through the rounding), so that the exported integers compute
         # what was trained.
@@ -35,8 +37,8 @@ class Network(torch.nn.Module):
         self.ft_weight = torch.nn.Parameter(torch.randn(salvex_data.FEATURES + 1, hidden) * 0.1)
         self.ft_bias = torch.nn.Parameter(torch.zeros(hidden))
         bound = 1.0 / np.sqrt(2 * hidden)
-        self.out_weight = torch.nn.Parameter(torch.empty(2 * hidden).uniform_(-bound, bound))
-        self.out_bias = torch.nn.Parameter(torch.zeros(1))
+        self.out_weight = torch.nn.Parameter(torch.empty(buckets, 2 * hidden).uniform_(-bound, bound))
+        self.out_bias = torch.nn.Parameter(torch.zeros(buckets))
 
     def grid(self, weight, scale):
         if not self.fake_quantise:
@@ -50,7 +52,14 @@ class Network(torch.nn.Module):
     def forward(self, stm, other):
         hidden = torch.cat([self.accumulate(stm), self.accumulate(other)], dim=1)
         hidden = torch.clamp(hidden, 0.0, 1.0) ** 2
-        return hidden @ self.grid(self.out_weight, nnue_file.QB) + self.out_bias
+        out_weight = self.grid(self.out_weight, nnue_file.QB)
+        if self.buckets == 1:
+            return hidden @ out_weight[0] + self.out_bias[0]
+        men = (stm != salvex_data.PAD_FEATURE).sum(dim=1)
+        per_bucket = (32 + self.buckets - 1) // self.buckets
+        bucket = torch.clamp((men - 2).clamp(min=0) // per_bucket, max=self.buckets - 1)
+        every = hidden @ out_weight.t()  # each bucket's output, then the position's own
+        return every.gather(1, bucket[:, None]).squeeze(1) + self.out_bias[bucket]
 
     def clip(self):
         with torch.no_grad():
@@ -61,7 +70,7 @@ class Network(torch.nn.Module):
     def export(self, path):
         nnue_file.write_nnue(path, self.ft_weight.detach().numpy()[:salvex_data.FEATURES],
                              self.ft_bias.detach().numpy(), self.out_weight.detach().numpy(),
-                             float(self.out_bias.detach()))
+                             self.out_bias.detach().numpy())
 
 
 def batch_tensors(records):
@@ -157,6 +166,7 @@ def main():
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--epochs", type=int, default=10)
     p.add_argument("--hidden", type=int, default=256)
+    p.add_argument("--buckets", type=int, default=8, help="output buckets by the count of men (1 to 8)")
     p.add_argument("--batch", type=int, default=16384)
     p.add_argument("--lr", type=float, default=1e-3)
     p.add_argument("--lr-final", type=float, default=0.02, help="final LR as a share of --lr (cosine decay)")
@@ -186,7 +196,7 @@ def main():
     if len(train) == 0 or len(valid) == 0:
         raise SystemExit("too little data for a training and a validation set")
 
-    net = Network(args.hidden, fake_quantise=not args.no_qat)
+    net = Network(args.hidden, args.buckets, fake_quantise=not args.no_qat)
     optimiser = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=args.weight_decay)
     scheduler = torch.optim.lr_scheduler.CosineAnnealingLR(optimiser, T_max=max(1, args.epochs),
                                                            eta_min=args.lr * args.lr_final)
@@ -220,7 +230,8 @@ def main():
         print(json.dumps(entry), flush=True)
         torch.save({"net": net.state_dict(), "optimiser": optimiser.state_dict(),
                     "scheduler": scheduler.state_dict(), "history": history, "epoch": epoch,
-                    "rng": int(rng.integers(1 << 62)), "hidden": args.hidden, "args": vars(args)},
+                    "rng": int(rng.integers(1 << 62)), "hidden": args.hidden,
+                    "buckets": args.buckets, "args": vars(args)},
                    os.path.join(checkpoints, f"epoch-{epoch:03d}.pt"))
         plot_losses(history, out_base + "-loss.png")
 

@@ -44,7 +44,8 @@ void walk(walk_t *w, board_t *board, int depth, int ply) {
   if (w->mode == walk_mode_t::Refresh) {
     w->checksum += nnue_evaluate_board(*w->network, board);
   } else if (w->mode == walk_mode_t::Update) {
-    w->checksum += nnue_evaluate(*w->network, w->stack[ply], board->side_to_move);
+    w->checksum +=
+        nnue_evaluate(*w->network, w->stack[ply], board->side_to_move, board->total_pieces);
   }
   if (depth == 0) return;
   list_t list;

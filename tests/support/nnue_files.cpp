@@ -29,16 +29,21 @@ std::vector<uint8_t> nnue_random_file(const nnue_random_shape_t &shape) {
   };
   std::vector<uint8_t> file(NnueMagic, NnueMagic + sizeof NnueMagic);
   for (const uint32_t field :
-       {NnueVersion, static_cast<uint32_t>(NnueInputs), static_cast<uint32_t>(shape.hidden),
+       {shape.version, static_cast<uint32_t>(NnueInputs), static_cast<uint32_t>(shape.hidden),
         shape.activation, static_cast<uint32_t>(NnueQa), static_cast<uint32_t>(NnueQb),
         static_cast<uint32_t>(NnueScaleDefault)}) {
     append_u32(&file, field);
   }
+  const bool plain = shape.version == NnueVersionPlain;
+  const int buckets = plain ? 1 : shape.buckets;
+  if (!plain) append_u32(&file, static_cast<uint32_t>(buckets));
   const int n = shape.hidden;
   for (int i = 0; i < (NnueInputs + 1) * n; i++) append_i16(&file, draw(shape.weight_range));
-  for (int i = 0; i < 2 * n; i++) append_i16(&file, draw(shape.output_range));
-  append_u32(&file, static_cast<uint32_t>(std::uniform_int_distribution<int>(
-                        -NnueQa * NnueQb * 20, NnueQa * NnueQb * 20)(random)));
+  for (int i = 0; i < 2 * n * buckets; i++) append_i16(&file, draw(shape.output_range));
+  for (int b = 0; b < buckets; b++) {
+    append_u32(&file, static_cast<uint32_t>(std::uniform_int_distribution<int>(
+                          -NnueQa * NnueQb * 20, NnueQa * NnueQb * 20)(random)));
+  }
   append_u32(&file, 0);
   nnue_file_reseal(&file);
   return file;

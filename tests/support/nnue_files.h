@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
-// The shape of a random network for tests: seed, hidden size and activation. Feature weights
+// The shape of a random network for tests: seed, file version, hidden size, output buckets
+// (version 2 only) and activation. Feature weights
 // and biases are drawn from [-weight_range, weight_range], output weights
 // from [-output_range, output_range]; ranges up to 32768 give the whole int16 range.
 struct nnue_random_shape_t {
   uint32_t seed = 1;
+  uint32_t version = 2;
   int hidden = 256;
+  int buckets = 8;
   uint32_t activation = 1;  // SCReLU
   int weight_range = 48;
   int output_range = 32;
