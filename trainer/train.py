@@ -111,13 +111,14 @@ def batch_loss(net, batch, args):
     return torch.mean((predicted - target) ** 2)
 
 
-def validation_loss(net, records, args):
+def validation_loss(net, inputs, args):
+    """The mean loss over the prepared inputs of the validation set."""
     total, count = 0.0, 0
     with torch.no_grad():
-        for start in range(0, len(records), args.batch):
-            chunk = records[start:start + args.batch]
-            total += float(batch_loss(net, batch_tensors(chunk), args)) * len(chunk)
-            count += len(chunk)
+        for start in range(0, len(inputs[0]), args.batch):
+            rows = np.arange(start, min(start + args.batch, len(inputs[0])))
+            total += float(batch_loss(net, prepared_batch(inputs, rows), args)) * len(rows)
+            count += len(rows)
     return total / max(1, count)
 
 
@@ -210,6 +211,7 @@ def main():
         rng = np.random.default_rng(state["rng"])
 
     inputs = prepared_inputs(train)
+    valid_inputs = prepared_inputs(valid)
     for epoch in range(first_epoch, args.epochs + 1):
         start, total, count = time.time(), 0.0, 0
         order = rng.permutation(len(train))
@@ -224,7 +226,7 @@ def main():
             count += len(batch[0])
         scheduler.step()
         entry = {"epoch": epoch, "train_loss": total / count,
-                 "validation_loss": validation_loss(net, valid, args),
+                 "validation_loss": validation_loss(net, valid_inputs, args),
                  "lr": optimiser.param_groups[0]["lr"], "seconds": round(time.time() - start, 1)}
         history.append(entry)
         print(json.dumps(entry), flush=True)
