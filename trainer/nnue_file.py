@@ -31,9 +31,10 @@ def fnv1a32(data):
 
 
 def bucket_of(buckets, men):
-    """The output bucket of a position with this many men, kings included (works on arrays)."""
+    """The output bucket of positions with these counts of men, kings included: men is a numpy
+    array or scalar, or a torch tensor, and the result is of its kind."""
     per_bucket = (32 + buckets - 1) // buckets
-    return np.minimum(np.maximum(men - 2, 0) // per_bucket, buckets - 1)
+    return ((men - 2).clip(0, None) // per_bucket).clip(None, buckets - 1)
 
 
 def quantise(ft_weight, ft_bias, out_weight, out_bias):
@@ -108,7 +109,7 @@ def evaluate_int(net, stm_features, other_features):
     """The engine's integer evaluation in centipawns for the side to move, from the feature
     indices of both perspectives (padding indices >= 768 are ignored)."""
     qa, qb, n = net["qa"], net["qb"], net["hidden"]
-    bucket = int(bucket_of(net["buckets"], sum(1 for f in stm_features if f < INPUTS)))
+    bucket = int(bucket_of(net["buckets"], np.int64(sum(1 for f in stm_features if f < INPUTS))))
     total = 0
     for half, features in enumerate((stm_features, other_features)):
         features = [f for f in features if f < INPUTS]

@@ -53,11 +53,9 @@ class Network(torch.nn.Module):
         hidden = torch.cat([self.accumulate(stm), self.accumulate(other)], dim=1)
         hidden = torch.clamp(hidden, 0.0, 1.0) ** 2
         out_weight = self.grid(self.out_weight, nnue_file.QB)
-        if self.buckets == 1:
+        if self.buckets == 1:  # the one-output arithmetic of generations 1 and 2, bit for bit
             return hidden @ out_weight[0] + self.out_bias[0]
-        men = (stm != salvex_data.PAD_FEATURE).sum(dim=1)
-        per_bucket = (32 + self.buckets - 1) // self.buckets
-        bucket = torch.clamp((men - 2).clamp(min=0) // per_bucket, max=self.buckets - 1)
+        bucket = nnue_file.bucket_of(self.buckets, (stm != salvex_data.PAD_FEATURE).sum(dim=1))
         every = hidden @ out_weight.t()  # each bucket's output, then the position's own
         return every.gather(1, bucket[:, None]).squeeze(1) + self.out_bias[bucket]
 
