@@ -114,7 +114,7 @@ constexpr option_row_t OptionTable[OptionCount] = {
     check(OptionSyzygy50MoveRule, "Syzygy50MoveRule", "true"),
     spin(OptionSyzygyProbeLimit, "SyzygyProbeLimit", "7", 0, 7),
     check(OptionUciLimitStrength, "UCI_LimitStrength", "false"),
-    spin(OptionUciElo, "UCI_Elo", "1350", 1350, 2400),
+    spin(OptionUciElo, "UCI_Elo", "1350", 1350, 2500),
     combo(OptionEngineMode, "Engine Mode", "Classic", "var Classic var Modern"),
     check(OptionUseNnue, "Use NNUE", "true"),
     text(OptionEvalFile, "EvalFile", "<built-in>"),

@@ -31,8 +31,9 @@ constexpr strength_anchor_t ClassicAnchors[] = {
 };
 // The modern search's levels, above the classic search's full strength.
 constexpr strength_anchor_t ModernAnchors[] = {
-    {StrengthEloClassic, 30000, 1, 0},
-    {2250, 130000, 1, 0},
+    {StrengthEloClassic, 17000, 1, 0},
+    {2250, 74000, 1, 0},
+    {2400, 220000, 1, 0},
     {StrengthEloMax, 2e6, 1, 0},
 };
 

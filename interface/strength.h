@@ -21,7 +21,7 @@ constexpr int StrengthEloMin = 1350;
 // without the options.
 constexpr int StrengthEloClassic = 2100;
 // The modern search's full strength on that scale: this rating plays it unlimited.
-constexpr int StrengthEloMax = 2400;
+constexpr int StrengthEloMax = 2500;
 // No line played lies further below the best one: a piece left hanging is never a choice.
 constexpr int StrengthSpreadMax = 200;
 

@@ -75,7 +75,7 @@ static const Lines DefaultUciAnswer = {
     "option name Syzygy50MoveRule type check default true",
     "option name SyzygyProbeLimit type spin default 7 min 0 max 7",
     "option name UCI_LimitStrength type check default false",
-    "option name UCI_Elo type spin default 1350 min 1350 max 2400",
+    "option name UCI_Elo type spin default 1350 min 1350 max 2500",
     "option name Engine Mode type combo default Classic var Classic var Modern",
     "option name Use NNUE type check default true",
     "option name EvalFile type string default <built-in>",
