@@ -94,6 +94,8 @@ match_config_t match_parse_arguments(int argc, const char *const argv[]) {
   bool tc_set[2] = {false, false};
   int common_base = config.engines[0].base_ms, common_inc = config.engines[0].inc_ms;
   std::vector<engine_option_t> common_options;
+  sprt_pentanomial_t earlier;  // --sprt-continue: the pairs of an earlier run of the test
+  bool continued = false;
   for (int i = 1; i < argc; i++) {
     const std::string name = argv[i];
     const auto value = [&]() -> std::string {
@@ -173,10 +175,20 @@ match_config_t match_parse_arguments(int argc, const char *const argv[]) {
         throw std::runtime_error("--sprt needs elo0,elo1 or elo0=X,elo1=Y (" + error + "), not '" +
                                  text + "'");
       }
+    } else if (name == "--sprt-continue") {
+      const std::vector<int> values = parse_list(name, value(), 5);
+      for (int k = 0; k < 5; k++) earlier.pairs[k] = values[k];
+      continued = true;
     } else {
       throw std::runtime_error("unknown argument " + name);
     }
   }
+  if (continued && !config.sprt.enabled)
+    throw std::runtime_error("--sprt-continue goes on with a test: it needs --sprt");
+  config.sprt.earlier = earlier;
+  if (continued && sprt_verdict(config.sprt, sprt_llr(earlier, config.sprt.elo0, config.sprt.elo1),
+                                earlier.count()) != SprtUndecided)
+    throw std::runtime_error("--sprt-continue: the earlier pairs already decide the test");
   for (int e = 0; e < 2; e++) {
     engine_setup_t &engine = config.engines[e];
     if (!tc_set[e]) engine.base_ms = common_base, engine.inc_ms = common_inc;

@@ -61,6 +61,15 @@ TEST(MatchArguments, EngineOptionsFollowTheCommonOnesAndClocksCanDiffer) {
   EXPECT_EQ(match_tc_pgn(10000, 100), "10+0.1");
 }
 
+TEST(MatchArguments, AnSprtGoesOnFromTheEarlierPairsInEitherOrder) {
+  const char *argv[] = {"referee", "--sprt-continue", "1,12,55,28,4", "--openings",
+                        "x",       "--sprt",          "0,10"};
+  const match_config_t config = match_parse_arguments(7, argv);
+  ASSERT_TRUE(config.sprt.enabled);
+  const long long expected[5] = {1, 12, 55, 28, 4};
+  for (int i = 0; i < 5; i++) EXPECT_EQ(config.sprt.earlier.pairs[i], expected[i]) << i;
+}
+
 TEST(MatchArguments, BadCommandLinesAreRefused) {
   const std::vector<std::vector<const char *>> bad = {
       {"referee"},                                       // no openings
@@ -69,8 +78,11 @@ TEST(MatchArguments, BadCommandLinesAreRefused) {
       {"referee", "--openings", "x", "--games-per-opening", "3"},
       {"referee", "--openings", "x", "--tc", "10+0.1"},
       {"referee", "--openings", "x", "--option1", "=5"},
-      {"referee", "--openings", "x", "--draw", "40,8"},     // three numbers needed
-      {"referee", "--openings", "x", "--colour", "white"},  // unknown
+      {"referee", "--openings", "x", "--draw", "40,8"},                // three numbers needed
+      {"referee", "--openings", "x", "--colour", "white"},             // unknown
+      {"referee", "--openings", "x", "--sprt-continue", "1,2,3,4,5"},  // no test to go on with
+      {"referee", "--openings", "x", "--sprt", "0,10", "--sprt-continue", "1,2,3,4"},
+      {"referee", "--openings", "x", "--sprt", "0,10", "--sprt-continue", "0,0,0,0,20"},  // decided
   };
   for (const auto &argv : bad) {
     EXPECT_THROW(match_parse_arguments(int(argv.size()), argv.data()), std::runtime_error)

@@ -106,7 +106,12 @@ struct game_state_t {
 // What the boards share: the next game to play, the output and the PGN file.
 class match_desk_t {
  public:
-  match_desk_t(const match_config_t &config, int games) : config_(config), games_(games) {
+  match_desk_t(const match_config_t &config, int games)
+      : config_(config),
+        games_(games),
+        pentanomial_(config.sprt.earlier),
+        llr_(config.sprt.enabled ? sprt_llr(pentanomial_, config.sprt.elo0, config.sprt.elo1)
+                                 : 0.0) {
     if (!config.pgn.empty()) {
       pgn_ = std::fopen(config.pgn.c_str(), "w");
       if (pgn_ == nullptr) throw std::runtime_error("cannot write " + config.pgn);
@@ -224,7 +229,7 @@ class match_desk_t {
   std::atomic<bool> failed_{false};
   std::atomic<bool> decided_{false};  // the sequential test has reached its verdict
   std::map<int, int> pending_;        // pairs with one game over: engine 1's half points in it
-  sprt_pentanomial_t pentanomial_;
+  sprt_pentanomial_t pentanomial_;    // the test's pairs, the earlier run's first
   double llr_ = 0.0;
   sprt_verdict_t verdict_ = SprtUndecided;
   std::string sprt_news_;  // the verdict's line, printed after the game that brought it

@@ -317,6 +317,21 @@ TEST_P(RefereeSprt, StopsOnceTheTestDecides) {
 
 INSTANTIATE_TEST_SUITE_P(FakeEngines, RefereeSprt, ::testing::ValuesIn(SprtCases));
 
+// Nine pairs won both games earlier, one short of the ten a verdict needs: the test goes on
+// from them, so the first pair of this run decides it.
+TEST(Referee, SprtContinuesFromTheEarlierPairs) {
+  const RefereeRun run =
+      run_referee({"--openings", temp_file("sprt-continue.fen", std::string(StartFen) + "\n"),
+                   "--games", "40", "--tc", "200+0", "--sprt", "0,10", "--sprt-continue",
+                   "0,0,0,0,9", "--engine1", fake_engine(Strong), "--engine2", fake_engine(Weak)});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.games(), 2) << run.output;
+  EXPECT_NE(run.output.find("SPRT decided: H1 accepted after 10 pairs"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.line("pentanomial:"), "0 0 0 0 10") << run.output;
+  EXPECT_EQ(run.line("result:"), "2 0 0") << run.output;  // this run's games only
+}
+
 // The full engine against its own weakest level: a real match that the test ends early.
 TEST(Referee, SprtEndsAMatchAgainstAMuchWeakerSettingWithH1) {
   const RefereeRun run =

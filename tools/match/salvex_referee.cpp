@@ -45,6 +45,11 @@
 //                              game starts once the LLR leaves (log(beta / (1 - alpha)),
 //                              log((1 - beta) / alpha)) = (-2.94, 2.94), after at least 10
 //                              pairs. --games stays the cap. See sprt.cpp for the formula.
+//   --sprt-continue P0,P1,P2,P3,P4
+//                              go on with a test from the pairs of an earlier run (its
+//                              pentanomial: line), e.g. one that reached its cap undecided: the
+//                              LLR, the verdict and the pentanomial line count those pairs too,
+//                              the result and Elo lines only this run's games
 //   --pgn FILE                 every game in PGN, in the order they end
 //   --event TEXT               the PGN Event tag
 //

@@ -5,6 +5,14 @@
 
 #include <string>
 
+// Pairs of games by engine 1's points in the pair, in half points: pairs[0] lost both games,
+// pairs[2] scored 1 of 2 (two draws, or a win and a loss), pairs[4] won both.
+struct sprt_pentanomial_t {
+  long long pairs[5] = {0, 0, 0, 0, 0};
+
+  long long count() const { return pairs[0] + pairs[1] + pairs[2] + pairs[3] + pairs[4]; }
+};
+
 struct sprt_config_t {
   bool enabled = false;
   double elo0 = 0.0, elo1 = 0.0;  // logistic Elo of H0 and H1, elo0 < elo1
@@ -13,14 +21,9 @@ struct sprt_config_t {
   // No verdict before this many pairs: the first pairs' variance is too rough a guess (a
   // single pair won twice already gives an LLR of 3.8 for elo0 0, elo1 10).
   long long min_pairs = 10;
-};
-
-// Pairs of games by engine 1's points in the pair, in half points: pairs[0] lost both games,
-// pairs[2] scored 1 of 2 (two draws, or a win and a loss), pairs[4] won both.
-struct sprt_pentanomial_t {
-  long long pairs[5] = {0, 0, 0, 0, 0};
-
-  long long count() const { return pairs[0] + pairs[1] + pairs[2] + pairs[3] + pairs[4]; }
+  // The pairs of an earlier run of the same test (a match that reached its cap or was cut
+  // short): the test goes on from them, as if that run had never stopped.
+  sprt_pentanomial_t earlier;
 };
 
 enum sprt_verdict_t { SprtUndecided, SprtAcceptH0, SprtAcceptH1 };
