@@ -5,12 +5,12 @@
 
 #include "position/piece.h"
 
-// Fitted on generation 3 (games of the modern engine with the generation-2 network at 5000
+// Fitted on generation 4 (games of the modern engine with the generation-3 network at 5000
 // nodes a move, whose scores are the ones Modern shows):
-//   /usr/bin/python3 trainer/fit_wdl.py --data ../data/gen3 --by material
-// 3201260 positions fitted, held-out log loss 0.61777. a(x) and b(x), highest power first.
-static constexpr double WdlA[4] = {-740.732866, 2138.992035, -2060.671571, 796.330667};
-static constexpr double WdlB[4] = {-94.626493, 191.172432, -48.288620, 122.517972};
+//   /usr/bin/python3 trainer/fit_wdl.py --data ../data/gen4 --by material
+// 3202341 positions fitted, held-out log loss 0.60582. a(x) and b(x), highest power first.
+static constexpr double WdlA[4] = {-689.616467, 2001.025239, -1956.457672, 783.989458};
+static constexpr double WdlB[4] = {-27.338981, 8.532955, 106.800546, 86.665663};
 static constexpr int WdlMaterialLow = 17;
 static constexpr int WdlMaterialHigh = 78;
 static constexpr double WdlMaterialNorm = 58.0;
