@@ -61,7 +61,7 @@ TEST(MatchArguments, EngineOptionsFollowTheCommonOnesAndClocksCanDiffer) {
   EXPECT_EQ(match_tc_pgn(10000, 100), "10+0.1");
 }
 
-TEST(MatchArguments, AnSprtGoesOnFromTheEarlierPairsInEitherOrder) {
+TEST(MatchArguments, SprtContinueKeepsTheEarlierPairsWhenGivenBeforeSprt) {
   const char *argv[] = {"referee", "--sprt-continue", "1,12,55,28,4", "--openings",
                         "x",       "--sprt",          "0,10"};
   const match_config_t config = match_parse_arguments(7, argv);
