@@ -10,6 +10,7 @@
 
 #include "interface/book.h"
 #include "interface/engine.h"
+#include "interface/go.h"
 #include "interface/option.h"
 #include "interface/startup.h"
 #include "interface/uci.h"
@@ -103,6 +104,18 @@ static bool contains_nocase(const std::string &text, const char word[]) {
 // A go command, with parameters or without.
 static bool is_go(const std::string &view) { return view == "go" || starts_with(view, "go "); }
 
+// The depth of the perft a go line asks for, as the engine reads the line; 0 for a search, or
+// for a line that the engine refuses.
+static int go_perft_depth(const std::string &view) {
+  go_params_t params;
+  try {
+    go_read_params(view.c_str(), &params);
+  } catch (const my_fatal_error_t &) {
+    return 0;
+  }
+  return params.perft ? params.depth : 0;
+}
+
 // A go that runs until a stop line: pondering or infinite.
 static bool is_open_ended(const std::string &view) {
   return view.find("infinite") != std::string::npos || view.find("ponder") != std::string::npos;
@@ -112,18 +125,18 @@ static std::string bound_line(const std::string &line, int go_depth, int *go_lin
   const std::string view = command_view(line);
   if (starts_with(view, "quit") || starts_with(view, "bench")) return "";
   if (is_go(view) && ++*go_lines > GoLinesMax) return "";
-  // "go perft N" counts like perft N.
-  const size_t perft = view.find(" perft ");
-  if (starts_with(view, "go ") && perft != std::string::npos &&
-      std::atoi(view.c_str() + perft + 7) > PerftDepthMax) {
+  // "go perft N" counts like perft N. The line is read by the engine's own go parser: a perft
+  // word anywhere in it, a later one or one whose depth comes from a later "depth", makes the
+  // whole line a perft.
+  if (is_go(view) && go_perft_depth(view) > PerftDepthMax) {
     return "go perft " + std::to_string(PerftDepthMax) + "\n";
   }
-  if (starts_with(view, "perft") && std::atoi(view.c_str() + 5) > PerftDepthMax) {
+  if (starts_with(view, "perft") && my_atoll(view.c_str() + 5) > PerftDepthMax) {
     return "perft " + std::to_string(PerftDepthMax) + "\n";
   }
   if (starts_with(view, "setoption ") && contains_nocase(view, "hash")) {
     const size_t value = view.find("value ");
-    if (value != std::string::npos && std::atoll(view.c_str() + value + 6) > HashMax) {
+    if (value != std::string::npos && my_atoll(view.c_str() + value + 6) > HashMax) {
       return view.substr(0, value + 6) + std::to_string(HashMax) + "\n";
     }
   }
@@ -167,10 +180,13 @@ bool fuzz_engine_run(const std::string &text) {
       const size_t end = input.find('\n', start) + 1;
       const std::string line = input.substr(start, end - start);
       feed_line(line);
-      // As a GUI waits for the best move of a limited search before it goes on; pondering and
-      // infinite searches run on until a stop line.
+      // As a GUI waits for the best move of a limited search, or for a perft's total, before it
+      // goes on; pondering and infinite searches run on until a stop line. Not waiting for a
+      // perft would let a go line that follows it find the engine busy with one command and
+      // idle by the next: its depth setting ignored, the search itself run without a limit.
       const std::string view = command_view(line.substr(0, line.size() - 1));
-      if (is_go(view) && !is_open_ended(view)) engine_wait_search();
+      if ((is_go(view) && !is_open_ended(view)) || starts_with(view, "perft "))
+        engine_wait_search();
       start = end;
     }
   } catch (const my_fatal_error_t &) {
