@@ -19,7 +19,7 @@ void fuzz_engine_reset();
 std::string fuzz_engine_bound(const std::string &text, int go_depth);
 // Writes the lines (a final newline is added when missing) to the engine's input one by one and
 // carries them out; after a go line without ponder or infinite it waits for the search's best
-// move, and after a perft line for its total, as a GUI does. At the end a search still running is stopped. False when a fatal error
-// ended the session early; the rest of the input is then discarded, as the real process would
-// have ended there.
+// move, and after a perft line for its total, as a GUI does. At the end a search still running is
+// stopped. False when a fatal error ended the session early; the rest of the input is then
+// discarded, as the real process would have ended there.
 bool fuzz_engine_run(const std::string &text);
