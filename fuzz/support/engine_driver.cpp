@@ -104,34 +104,39 @@ static bool contains_nocase(const std::string &text, const char word[]) {
 // A go command, with parameters or without.
 static bool is_go(const std::string &view) { return view == "go" || starts_with(view, "go "); }
 
-// The depth of the perft a go line asks for, as the engine reads the line; 0 for a search, or
-// for a line that the engine refuses.
+// Reads a go line as the engine's command loop reads it; false for a line that the engine
+// refuses (a parameter without its value).
+static bool read_go(const std::string &view, go_params_t *params) {
+  try {
+    go_read_params(view.c_str(), params);
+  } catch (const my_fatal_error_t &) {
+    return false;
+  }
+  return true;
+}
+
+// The depth of the perft a go line asks for; 0 for a search or a refused line.
 static int go_perft_depth(const std::string &view) {
   go_params_t params;
-  try {
-    go_read_params(view.c_str(), &params);
-  } catch (const my_fatal_error_t &) {
-    return 0;
-  }
-  return params.perft ? params.depth : 0;
+  return read_go(view, &params) && params.perft ? params.depth : 0;
 }
 
 // A go that runs until a stop line: pondering or infinite.
 static bool is_open_ended(const std::string &view) {
-  return view.find("infinite") != std::string::npos || view.find("ponder") != std::string::npos;
+  go_params_t params;
+  return read_go(view, &params) && go_until_stop(params);
 }
 
 static std::string bound_line(const std::string &line, int go_depth, int *go_lines) {
   const std::string view = command_view(line);
   if (starts_with(view, "quit") || starts_with(view, "bench")) return "";
   if (is_go(view) && ++*go_lines > GoLinesMax) return "";
-  // "go perft N" counts like perft N. The line is read by the engine's own go parser: a perft
-  // word anywhere in it, a later one or one whose depth comes from a later "depth", makes the
-  // whole line a perft.
+  // "go perft N" counts like perft N: a perft word anywhere in the line, a later one or one
+  // whose depth comes from a later "depth", makes the whole line a perft.
   if (is_go(view) && go_perft_depth(view) > PerftDepthMax) {
     return "go perft " + std::to_string(PerftDepthMax) + "\n";
   }
-  if (starts_with(view, "perft") && my_atoll(view.c_str() + 5) > PerftDepthMax) {
+  if (starts_with(view, "perft ") && my_atoll(view.c_str() + 6) > PerftDepthMax) {
     return "perft " + std::to_string(PerftDepthMax) + "\n";
   }
   if (starts_with(view, "setoption ") && contains_nocase(view, "hash")) {
