@@ -209,12 +209,16 @@ async function analysis(page, screenshot) {
 
   // A click on the second move of the first line plays both moves onto the board.
   // The lines are redrawn with every info line: the line shown and the click are taken in one
-  // step in the page.
-  const first = await page.evaluate(() => {
+  // step in the page, at the first redraw whose first line shows two moves or more (an early
+  // or a failing-high line can show one).
+  const clicked = await page.waitForFunction(() => {
+    const moves = document.querySelectorAll('#lines .line[data-multipv="1"] .pv-move');
+    if (moves.length < 2) return null;
     const line = salvex.app.lines.get(1);
-    document.querySelectorAll('#lines .line[data-multipv="1"] .pv-move')[1].click();
+    moves[1].click();
     return { fen: line.fen, pv: line.pv };
-  });
+  }, { timeout: 30000, polling: 50 });
+  const first = await clicked.jsonValue();
   const expected = new Chess(first.fen);
   for (const uci of first.pv.slice(0, 2)) expected.move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
   await waitUntil(page, (fen) => salvex.app.game.fen() === fen, expected.fen(), 'the clicked line on the board');
