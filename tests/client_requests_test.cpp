@@ -268,7 +268,7 @@ TEST(MoveOverhead, AGameSpendsTheClockDownWithoutOverstepping) {
   }
   // The default overhead holds each side at 1.2 s. How much of the reserve a side spends in ten
   // moves depends on how many of them end early as easy moves, so the two sides are taken
-  // together: over 40 local runs they ended between 0.2 and 1.7 s, one side alone up to 1.0 s.
+  // together: over 34 local runs they ended between 0.7 and 1.7 s, one side alone up to 1.0 s.
   EXPECT_LT(clock[0], 1.2);
   EXPECT_LT(clock[1], 1.2);
   EXPECT_LT(clock[0] + clock[1], 2.1);
