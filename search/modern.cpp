@@ -52,9 +52,6 @@ static constexpr int NullEvalMax = 3;
 static constexpr int NullVerifyDepth = 14;
 static constexpr int NullVerifyPieces = 2;  // with the king and one piece: always verified
 
-// Internal iterative reduction: no table move at this depth or more searches one ply less.
-static constexpr int IirDepth = 4;
-
 // Late-move reductions: ln(d) ln(m) / LmrDivisor + LmrBase plies (in 1024ths), then adjusted.
 static constexpr double LmrBase = 0.77;
 static constexpr double LmrDivisor = 2.36;
@@ -494,9 +491,6 @@ static int search(search_context_t *ctx, board_t *board, int alpha, int beta, in
       }
     }
   }
-
-  // Internal iterative reduction: without a table move, one ply less.
-  if (depth >= IirDepth && tt_move == NoMove && excluded == NoMove) depth--;
 
   // The moves.
   modern_history_t &h = m->history;
