@@ -267,7 +267,7 @@ bool engine_busy() {
   return Engine->search_running || Engine->bestmove_pending;
 }
 
-void engine_go(const char *line) {
+void engine_go(const char *line, double received) {
   // The previous search may still be finishing its report after its best move went out.
   threads_wait(Engine->threads);
   engine_sync_book();
@@ -275,6 +275,7 @@ void engine_go(const char *line) {
   go_params_t params;
   go_read_params(line, &params);
   search_limits_t limits = go_limits(Engine->options, params, &Engine->game_board);
+  limits.clock_start = received;
   const bool until_stop = go_until_stop(params);
   search_settings_t settings = settings_search(Engine->options);
   const strength_t strength = strength_from_options(Engine->options);

@@ -41,8 +41,9 @@ void engine_sync_network();
 bool engine_busy();
 
 // The go command (idle only): a book move is answered at once, anything else starts a search
-// on the search thread and returns.
-void engine_go(const char *line);
+// on the search thread and returns. The clock counts from received, now_real() when the line
+// arrived.
+void engine_go(const char *line, double received);
 // "perft depth" (idle only, depth 1 or more) on a copy of the current position, counted on the
 // search thread like a search: isready is answered meanwhile, stop ends the count and prints
 // what was counted, quit ends the process. Prints a line per root move, then the total.

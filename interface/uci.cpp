@@ -36,6 +36,7 @@ static bool protocol_is_busy() { return engine_busy(); }
 static void run_perft(int64_t depth);
 
 static void command_go(char line[]) {
+  const double received = now_real();  // the clock runs from here, whatever the engine does first
   if (protocol_is_busy()) return;
   go_params_t params;
   go_read_params(line, &params);
@@ -44,7 +45,7 @@ static void command_go(char line[]) {
     return;
   }
   engine_ensure_initialised();
-  engine_go(line);
+  engine_go(line, received);
 }
 
 // The opponent played the expected move: the search now runs under its time limits.

@@ -74,7 +74,11 @@ static void iterate(search_context_t *ctx) {
 static void search_iterate(search_context_t *ctx) {
   // A fresh clock for every search, so the report never shows the previous search's time.
   my_timer_reset(&ctx->timer);
-  my_timer_start(&ctx->timer);
+  if (ctx->limits.clock_start > 0.0) {
+    my_timer_start_from(&ctx->timer, ctx->limits.clock_start);
+  } else {
+    my_timer_start(&ctx->timer);
+  }
 
   // The root moves search_start prepared, this thread's own copy.
   const search_root_moves_t &root = ctx->shared->root;

@@ -38,6 +38,9 @@ struct search_limits_t {
   // The node limit waits for the end of the first iteration: every root move is searched once
   // and every line of it found, however small the limit.
   bool node_limit_spares_first;
+  // now_real() when the go command arrived, so that the clock counts what came before the search
+  // started (a book or network loaded, the table allocated, threads woken); 0: the search start.
+  double clock_start;
   int root_move_count;  // the root moves searched are root_moves[0 .. count - 1]; 0: all
   uint16_t root_moves[ListCapacity];
 };

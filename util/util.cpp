@@ -4,6 +4,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -22,11 +23,12 @@ double now_cpu() {
          static_cast<double>(usage.ru_utime.tv_usec) * 1.0e-6;
 }
 
+// A steady clock: a setting of the system's time during a search never makes it run long.
 double now_real() {
-  struct timeval tv;
-  if (gettimeofday(&tv, nullptr) == -1)
-    my_fatal("now_real(): gettimeofday(): %s\n", std::strerror(errno));
-  return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1.0e-6;
+  struct timespec ts;
+  if (clock_gettime(CLOCK_MONOTONIC, &ts) == -1)
+    my_fatal("now_real(): clock_gettime(): %s\n", std::strerror(errno));
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1.0e-9;
 }
 
 void my_timer_reset(my_timer_t *timer) {
@@ -41,6 +43,11 @@ void my_timer_start(my_timer_t *timer) {
   timer->is_running = true;
   timer->real_mark = now_real();
   timer->cpu_mark = now_cpu();
+}
+
+void my_timer_start_from(my_timer_t *timer, double real_mark) {
+  my_timer_start(timer);
+  timer->real_mark = std::min(real_mark, timer->real_mark);
 }
 
 void my_timer_stop(my_timer_t *timer) {

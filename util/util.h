@@ -16,10 +16,12 @@ struct my_timer_t {
 };
 
 double now_cpu();   // user CPU seconds of the process
-double now_real();  // wall-clock seconds
+double now_real();  // wall-clock seconds on a steady clock, from an arbitrary origin
 
 void my_timer_reset(my_timer_t *timer);
 void my_timer_start(my_timer_t *timer);
+// Starts the timer as if it had been started when now_real() read real_mark.
+void my_timer_start_from(my_timer_t *timer, double real_mark);
 void my_timer_stop(my_timer_t *timer);
 double my_timer_elapsed_real(const my_timer_t *timer);
 double my_timer_elapsed_cpu(const my_timer_t *timer);

@@ -116,7 +116,22 @@ TEST(UtilTest, TimerAccumulatesRunsAndMeasuresCpuShare) {
   EXPECT_FALSE(timer.is_running);
   EXPECT_GT(my_timer_cpu_usage(&timer), 0.0);
   EXPECT_LE(my_timer_cpu_usage(&timer), 1.0);
-  EXPECT_GE(now_real(), 1.0e9);
+}
+
+// A timer started from an earlier reading of the clock counts the time since that reading; a
+// reading still to come counts as the start itself.
+TEST(UtilTest, TimerStartedFromAnEarlierReadingCountsFromIt) {
+  const double mark = now_real();
+  usleep(60000);
+  my_timer_t timer;
+  my_timer_reset(&timer);
+  my_timer_start_from(&timer, mark);
+  EXPECT_GE(my_timer_elapsed_real(&timer), 0.05);
+
+  my_timer_reset(&timer);
+  my_timer_start_from(&timer, now_real() + 100.0);
+  EXPECT_LT(my_timer_elapsed_real(&timer), 1.0);
+  EXPECT_GE(now_real(), mark + 0.05);  // a steady clock
 }
 
 TEST(UtilDeathTest, FatalPrintsMessageAndExitsWithOne) {
