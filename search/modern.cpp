@@ -194,12 +194,17 @@ static int static_eval(search_context_t *ctx, const board_t *board, int height) 
   return std::clamp(v, -NnueEvalBound, NnueEvalBound);
 }
 
-// Beside every move_do and move_do_null: the child's accumulator records the move's changes.
-static void nnue_push(search_context_t *ctx, const board_t *board, int move, int height) {
+// A move played from height: the child's accumulator records the move's changes, and the
+// child's table cluster is fetched while the child starts.
+static void play_move(search_context_t *ctx, board_t *board, int move, int height, undo_t *undo) {
   if (ctx->modern->use_nnue) nnue_stack_push(&ctx->modern->nnue, board, move, height);
+  move_do(board, move, undo);
+  trans_prefetch(ctx->shared->table, board->position_key);
 }
-static void nnue_push_null(search_context_t *ctx, int height) {
+static void play_null_move(search_context_t *ctx, board_t *board, int height, undo_t *undo) {
   if (ctx->modern->use_nnue) nnue_stack_push_null(&ctx->modern->nnue, height);
+  move_do_null(board, undo);
+  trans_prefetch(ctx->shared->table, board->position_key);
 }
 
 static void store(search_context_t *ctx, const board_t *board, int move, int value, int ev,
@@ -348,8 +353,7 @@ static int quiescence(search_context_t *ctx, board_t *board, int alpha, int beta
     }
     node_at(ctx, height)->move = move;
     node_at(ctx, height)->piece_to = modern_history_piece_to(move, board);
-    nnue_push(ctx, board, move, height);
-    move_do(board, move, &undo);
+    play_move(ctx, board, move, height, &undo);
     const int v = -quiescence<Pv>(ctx, board, -beta, -alpha, height + 1, child_pv);
     move_undo(board, move, &undo);
     if (v > best) {
@@ -475,8 +479,7 @@ static int search(search_context_t *ctx, board_t *board, int alpha, int beta, in
                     std::min((ev - beta) / NullEvalDivisor, NullEvalMax);
       ss->move = NullMove;
       ss->piece_to = -1;
-      nnue_push_null(ctx, height);
-      move_do_null(board, &undo);
+      play_null_move(ctx, board, height, &undo);
       const int v =
           -search<false>(ctx, board, -beta, -beta + 1, depth - r, height + 1, child_pv, !cut_node);
       move_undo_null(board, &undo);
@@ -571,8 +574,7 @@ static int search(search_context_t *ctx, board_t *board, int alpha, int beta, in
 
     ss->move = move;
     ss->piece_to = pt;
-    nnue_push(ctx, board, move, height);
-    move_do(board, move, &undo);
+    play_move(ctx, board, move, height, &undo);
     int v;
     if (depth >= 2 && move_count > 1 + Pv && (!capture || !tt_pv || cut_node)) {
       // Late-move reduction, by the table and the node's kind and history.
@@ -708,8 +710,7 @@ static int root_search(search_context_t *ctx, list_t *list, board_t *board, int 
     const int new_depth = depth - 1 + (gives_check ? 1 : 0);
     ss->move = move;
     ss->piece_to = modern_history_piece_to(move, board);
-    nnue_push(ctx, board, move, 0);
-    move_do(board, move, &undo);
+    play_move(ctx, board, move, 0, &undo);
     int v;
     if (searched == 0) {
       v = -search<true>(ctx, board, -beta, -a, new_depth, 1, child_pv, false);

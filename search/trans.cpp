@@ -110,7 +110,7 @@ bool trans_alloc(trans_t *t, int megabytes) {
   // killer.
   const uint64_t bytes = count * sizeof(trans_slot_t);
   if (bytes > my_memory_size()) return false;
-  void *memory = my_try_malloc(bytes);
+  void *memory = my_try_malloc_table(bytes);
   if (memory == nullptr) return false;
   trans_free(t);
   t->entries = static_cast<trans_slot_t *>(memory);

@@ -72,6 +72,15 @@ trans_entry_t trans_slot_read(const trans_slot_t *slot);
 // Share of the table holding entries stamped by the current search, 0 to 1.
 double trans_hashfull(const trans_t *t, int64_t fresh_count);
 
+// Asks the processor for the cluster of key ahead of the probe that follows (the two cache
+// lines a cluster may span).
+inline void trans_prefetch(const trans_t *t, uint64_t key) {
+  if (t->entry_count == 0) return;
+  const trans_slot_t *cluster = t->entries + (key & t->index_mask);
+  __builtin_prefetch(cluster);
+  __builtin_prefetch(cluster + TransClusterSize - 1);
+}
+
 // Bytes of entries for a "Hash" value in megabytes: below 4 gives 16 MB, above the maximum is
 // clamped, and the result is rounded down to a power of two.
 uint64_t trans_size_bytes(int megabytes);

@@ -1,5 +1,6 @@
 #include "util/util.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -112,6 +113,20 @@ void *my_malloc(int size) {
 void *my_try_malloc(uint64_t size) {
   if (size > uint64_t(SIZE_MAX)) return nullptr;
   return std::malloc(size > 0 ? static_cast<size_t>(size) : 1);
+}
+
+void *my_try_malloc_table(uint64_t size) {
+#if defined(MADV_HUGEPAGE) && !defined(__EMSCRIPTEN__)
+  constexpr uint64_t HugePage = uint64_t(2) << 20;
+  if (size >= HugePage) {
+    const uint64_t rounded = (size + HugePage - 1) / HugePage * HugePage;
+    if (rounded > uint64_t(SIZE_MAX)) return nullptr;
+    void *memory = std::aligned_alloc(HugePage, static_cast<size_t>(rounded));
+    if (memory != nullptr) madvise(memory, static_cast<size_t>(rounded), MADV_HUGEPAGE);
+    return memory;
+  }
+#endif
+  return my_try_malloc(size);
 }
 
 void my_free(void *memory) { std::free(memory); }

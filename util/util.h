@@ -42,6 +42,9 @@ void *my_malloc(int size);
 // A block of size bytes, or null when the system refuses it (never fatal), for allocations
 // whose size the user chooses.
 void *my_try_malloc(uint64_t size);
+// The same for a large table read at random: where the system offers huge pages, the block is
+// aligned to one and asks for them, which spares the processor most address translations.
+void *my_try_malloc_table(uint64_t size);
 void my_free(void *memory);
 // Bytes of physical memory of the machine.
 uint64_t my_memory_size();

@@ -62,6 +62,18 @@ TEST(UtilTest, StringHelpers) {
   my_free(memory);
 }
 
+// A table block, small or spanning several huge pages and not a multiple of one, is writable
+// to its last byte and is given back by my_free (the sanitizer builds check both).
+TEST(UtilTest, TableBlocksAreWholeAndFreedLikeOthers) {
+  for (uint64_t size : {uint64_t(64), (uint64_t(5) << 20) + 48}) {
+    auto *bytes = static_cast<unsigned char *>(my_try_malloc_table(size));
+    ASSERT_NE(bytes, nullptr) << size;
+    std::memset(bytes, 0xA5, size);
+    EXPECT_EQ(bytes[size - 1], 0xA5) << size;
+    my_free(bytes);
+  }
+}
+
 // A line is measured by what was read: a long line is consumed whole and keeps its head, NUL
 // bytes count like any other, and a last line without its newline still counts.
 TEST(UtilTest, ReadLineMeasuresWholeLinesNulBytesIncluded) {
