@@ -41,7 +41,7 @@ static modern_tt_hit_t decode(uint64_t data) {
 
 bool modern_tt_probe(const trans_t *t, uint64_t key, modern_tt_hit_t *hit) {
   if (t->entry_count == 0) return false;
-  const trans_slot_t *cluster = t->entries + (key & t->index_mask);
+  const trans_slot_t *cluster = trans_cluster_of(t, key);
   for (int i = 0; i < ClusterSize; i++) {
     const uint64_t data = word_load(cluster[i].data_word);
     if ((data & ValidBit) == 0 || (word_load(cluster[i].key_word) ^ data) != key) continue;
@@ -54,7 +54,7 @@ bool modern_tt_probe(const trans_t *t, uint64_t key, modern_tt_hit_t *hit) {
 bool modern_tt_store(trans_t *t, uint64_t key, int move, int value, int eval, int depth, int bound,
                      bool pv) {
   if (t->entry_count == 0) return false;
-  trans_slot_t *cluster = t->entries + (key & t->index_mask);
+  trans_slot_t *cluster = trans_cluster_of(t, key);
   const int date = t->search_date;
   trans_slot_t *target = nullptr;
   uint64_t old = 0;

@@ -134,14 +134,10 @@ void trans_clear(trans_t *t) {
 
 void trans_inc_date(trans_t *t) { set_date(t, (t->search_date + 1) % TransDateCount); }
 
-static trans_slot_t *cluster_of(const trans_t *t, uint64_t key) {
-  return t->entries + (key & t->index_mask);
-}
-
 bool trans_retrieve(trans_t *t, uint64_t key, int *move, int *lower_depth, int *upper_depth,
                     int *lower_bound, int *upper_bound) {
   const uint32_t check = uint32_t(key >> 32);
-  trans_slot_t *cluster = cluster_of(t, key);
+  trans_slot_t *cluster = trans_cluster_of(t, key);
   for (int i = 0; i < TransClusterSize; i++) {
     trans_slot_t *slot = &cluster[i];
     const uint64_t key_word = word_load(slot->key_word);
@@ -198,7 +194,7 @@ static bool replace_entry(const trans_t *t, trans_entry_t &e, uint32_t check, in
 
 bool trans_store(trans_t *t, uint64_t key, int move, int depth, int lower_bound, int upper_bound) {
   const uint32_t check = uint32_t(key >> 32);
-  trans_slot_t *cluster = cluster_of(t, key);
+  trans_slot_t *cluster = trans_cluster_of(t, key);
   trans_slot_t *victim = cluster;
   trans_entry_t victim_entry{};
   int victim_score = -1000000;

@@ -72,11 +72,16 @@ trans_entry_t trans_slot_read(const trans_slot_t *slot);
 // Share of the table holding entries stamped by the current search, 0 to 1.
 double trans_hashfull(const trans_t *t, int64_t fresh_count);
 
+// The first of the TransClusterSize slots that key may occupy (the table must have entries).
+inline trans_slot_t *trans_cluster_of(const trans_t *t, uint64_t key) {
+  return t->entries + (key & t->index_mask);
+}
+
 // Asks the processor for the cluster of key ahead of the probe that follows (the two cache
 // lines a cluster may span).
 inline void trans_prefetch(const trans_t *t, uint64_t key) {
   if (t->entry_count == 0) return;
-  const trans_slot_t *cluster = t->entries + (key & t->index_mask);
+  const trans_slot_t *cluster = trans_cluster_of(t, key);
   __builtin_prefetch(cluster);
   __builtin_prefetch(cluster + TransClusterSize - 1);
 }
