@@ -1,6 +1,6 @@
 // The clock budget of the modern search (Engine Mode "Modern"). Its soft limit is a base that
-// the search scales by the stability of its iterations (search/modern.h); the hard limit keeps
-// well inside the clock.
+// the search scales by the stability of its iterations (search/modern_time.h); the hard limit
+// keeps well inside the clock.
 #pragma once
 
 #include "interface/go.h"

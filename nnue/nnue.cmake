@@ -34,7 +34,3 @@ add_custom_command(OUTPUT ${salvex_nnue_embedded}
   VERBATIM)
 target_sources(salvex_core PRIVATE ${salvex_nnue_embedded})
 
-# salvex-nnue-bench: evaluations per second of full refreshes and of incremental updates.
-add_executable(salvex-nnue-bench ${CMAKE_SOURCE_DIR}/nnue/bench/nnue_bench.cpp)
-target_link_libraries(salvex-nnue-bench PRIVATE salvex_core)
-set_target_properties(salvex-nnue-bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

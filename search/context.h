@@ -71,7 +71,7 @@ struct search_state_t {
   double cpu_load = 0.0;           // process CPU time / wall time, 0 to 1
 };
 
-struct modern_state_t;  // search/modern.h: the modern search's own tables and stack
+struct modern_state_t;  // search/modern_state.h: the modern search's own tables and stack
 
 struct search_context_t : search_state_t {
   // What this search was asked.
@@ -108,9 +108,3 @@ inline int search_draw_value(const search_context_t *ctx) { return ctx->eval.dra
 
 // Resets the per-search state (limits, root state, lines, counters, report) of ctx.
 void search_clear(search_context_t *ctx);
-// The first step of a thread's search: ctx cleared and given the position, the limits, the
-// settings and what it derives from them, the shared state and the listener (null: a silent
-// one).
-void search_setup(search_context_t *ctx, const board_t *position, const search_limits_t &limits,
-                  const search_settings_t &settings, search_shared_t *shared,
-                  search_listener_t *listener, int thread_index = 0);

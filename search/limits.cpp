@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "search/counters.h"
-#include "search/modern.h"
+#include "search/modern_time.h"
 #include "search/report.h"
 
 static constexpr int EasyMoveMargin = 150;         // first-iteration lead of an easy move

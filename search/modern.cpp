@@ -1,5 +1,5 @@
 // The modern search: root with aspiration windows, principal-variation alpha-beta search,
-// quiescence search, history updates and the time rule.
+// quiescence search and history updates (the time rule: search/modern_time.h).
 #include "search/modern.h"
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "search/limits.h"
 #include "search/modern_history.h"
 #include "search/modern_pick.h"
+#include "search/modern_state.h"
 #include "search/modern_tt.h"
 #include "search/nnue_stack.h"
 #include "search/report.h"
@@ -33,7 +34,6 @@
 
 static constexpr int HeightLimit = SearchHeightMax - 1;  // nodes this high return the evaluation
 static constexpr int NoEval = ModernTtNoValue;           // no static evaluation (in check)
-static constexpr int StackOffset = 4;                    // stack entries below the root
 
 // Aspiration windows: the first window around the last value, widened by half at each failure.
 static constexpr int AspirationDepth = 4;
@@ -86,52 +86,10 @@ static constexpr int DoubleExtensionMax = 8;
 // Quiescence: futility (delta) base above the static evaluation.
 static constexpr int QsFutilityMargin = 150;
 
-// Time: the soft limit times a factor of falling score, best-move changes and stability.
-static constexpr double FallingPerCentipawn = 0.01;
-static constexpr double FallingMin = 0.6;
-static constexpr double FallingMax = 1.7;
-static constexpr double ChangeWeight = 1.5;
-static constexpr double ChangeDecay = 0.5;
-static constexpr int StableLong = 6;  // iterations with the same best move
-static constexpr int StableShort = 3;
-static constexpr double StableLongFactor = 0.7;
-static constexpr double StableShortFactor = 0.85;
-static constexpr double FactorMin = 0.35;
-static constexpr double FactorMax = 2.5;
-static constexpr double IterationShare = 0.6;  // no new iteration past this share of the time
-static constexpr double PollShare = 1.4;       // the search ends at this share of the time
-
 // ---------------------------------------------------------------------------------------------
-// The state
+// Reductions and the stack (search/modern_state.h)
 
-struct modern_node_t {
-  int static_eval;        // NoEval in check; corrected by the pawn structure's history
-  int raw_eval;           // the evaluation's own (the table keeps it), NoEval in check
-  int move;               // move searched from here now (NullMove for the null move)
-  int piece_to;           // its piece-to index, -1 for none or the null move
-  int excluded;           // move left out by a singular search here
-  int cutoffs;            // fail highs of the children
-  int double_extensions;  // on the line to here
-};
-
-struct modern_state_t {
-  modern_history_t history;
-  modern_node_t nodes[SearchHeightMax + StackOffset + 2];
-  int nmp_min_height;  // no null move below this height (during a verification)
-  // The learned evaluation: on for this search when the settings ask for it and a network is
-  // loaded; its accumulators, one per height.
-  bool use_nnue;
-  nnue_stack_t nnue;
-  // Time rule state of the main thread.
-  double best_move_changes;
-  int last_best_move;
-  int stable_iterations;
-  int previous_value;
-  bool has_previous;
-  double time_factor;
-};
-
-// ln(d) ln(m) reductions in 1024ths, built once.
+// ln(d) ln(m) reductions in 1024ths, built at start-up.
 struct reduction_table_t {
   int r[SearchDepthMax + 2][ListCapacity];
   reduction_table_t() {
@@ -144,29 +102,14 @@ struct reduction_table_t {
   }
 };
 
-static const reduction_table_t &reductions() {
-  static const reduction_table_t table;
-  return table;
-}
+static const reduction_table_t Reductions;
 
 static int reduction(int depth, int move_count) {
-  return reductions()
-      .r[std::min(depth, SearchDepthMax + 1)][std::min(move_count, ListCapacity - 1)];
+  return Reductions.r[std::min(depth, SearchDepthMax + 1)][std::min(move_count, ListCapacity - 1)];
 }
-
-modern_state_t *modern_state_new() {
-  reductions();
-  modern_state_t *state = new modern_state_t();
-  modern_state_clear(state);
-  return state;
-}
-
-void modern_state_delete(modern_state_t *state) { delete state; }
-
-void modern_state_clear(modern_state_t *state) { modern_history_clear(&state->history); }
 
 static modern_node_t *node_at(search_context_t *ctx, int height) {
-  return &ctx->modern->nodes[height + StackOffset];
+  return &ctx->modern->nodes[height + ModernStackOffset];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -667,7 +610,7 @@ static void root_record(search_context_t *ctx, int line, int move, int v, int a,
   search_best_t &best = ctx->best[line];
   modern_state_t *m = ctx->modern;
   if (line == 0 && ctx->thread_index == 0 && depth > 1 && move != best.move) {
-    m->best_move_changes += 1.0;
+    modern_time_best_move_changed(&m->time);
   }
   best.move = move;
   best.value = v;
@@ -785,12 +728,7 @@ void modern_prepare(search_context_t *ctx, list_t *list, board_t *board) {
   const nnue_network_t &network = nnue_shared_network();
   m->use_nnue = ctx->settings.nnue && network.hidden > 0;
   if (m->use_nnue) nnue_stack_root(&m->nnue, network, board);
-  m->best_move_changes = 0.0;
-  m->last_best_move = NoMove;
-  m->stable_iterations = 0;
-  m->previous_value = 0;
-  m->has_previous = false;
-  m->time_factor = 1.0;
+  modern_time_reset(&m->time);
   modern_tt_hit_t hit{};
   const int tt_move =
       modern_tt_probe(ctx->shared->table, board->position_key, &hit) ? hit.move : NoMove;
@@ -804,33 +742,4 @@ void modern_prepare(search_context_t *ctx, list_t *list, board_t *board) {
     list->scores[i] = int16_t(score);
   }
   list_sort(list);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Time
-
-bool modern_iteration_time_up(search_context_t *ctx, int depth) {
-  modern_state_t *m = ctx->modern;
-  const search_best_t &best = ctx->best[0];
-  // A score that falls wants more time, best-move changes more, a stable best move less.
-  double falling = 1.0;
-  if (m->has_previous) {
-    falling = std::clamp(1.0 + (m->previous_value - best.value) * FallingPerCentipawn, FallingMin,
-                         FallingMax);
-  }
-  m->stable_iterations = best.move == m->last_best_move ? m->stable_iterations + 1 : 0;
-  m->last_best_move = best.move;
-  const double stability = m->stable_iterations >= StableLong    ? StableLongFactor
-                           : m->stable_iterations >= StableShort ? StableShortFactor
-                                                                 : 1.0;
-  const double instability = 1.0 + ChangeWeight * m->best_move_changes;
-  m->time_factor = std::clamp(falling * instability * stability, FactorMin, FactorMax);
-  m->best_move_changes *= ChangeDecay;
-  m->previous_value = best.value;
-  m->has_previous = depth >= 1;
-  return ctx->elapsed >= IterationShare * ctx->limits.soft_time_budget * m->time_factor;
-}
-
-bool modern_poll_time_up(const search_context_t *ctx) {
-  return ctx->elapsed >= PollShare * ctx->limits.soft_time_budget * ctx->modern->time_factor;
 }

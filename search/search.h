@@ -17,6 +17,13 @@ void search_context_delete(search_context_t *ctx);
 // move-ordering history (a new game).
 void search_context_forget(search_context_t *ctx);
 
+// The first step of a thread's search: ctx cleared and given the position, the limits, the
+// settings and what it derives from them, the shared state and the listener (null: a silent
+// one).
+void search_setup(search_context_t *ctx, const board_t *position, const search_limits_t &limits,
+                  const search_settings_t &settings, search_shared_t *shared,
+                  search_listener_t *listener, int thread_index = 0);
+
 // One thread's iterative deepening, for a search that search_start (search/root.h) has
 // prepared. The main thread (index 0) follows the limits and reports; a helper searches every
 // line-0 iteration its index does not skip, without limits, until shared->helpers_stop or quit.
