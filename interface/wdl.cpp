@@ -5,12 +5,12 @@
 
 #include "position/piece.h"
 
-// Fitted on generation 4 (games of the modern engine with the generation-3 network at 5000
+// Fitted on generation 5 (games of the modern engine with the generation-4 network at 5000
 // nodes a move, whose scores are the ones Modern shows):
-//   /usr/bin/python3 trainer/fit_wdl.py --data ../data/gen4 --by material
-// 3202341 positions fitted, held-out log loss 0.60582. a(x) and b(x), highest power first.
-static constexpr double WdlA[4] = {-689.616467, 2001.025239, -1956.457672, 783.989458};
-static constexpr double WdlB[4] = {-27.338981, 8.532955, 106.800546, 86.665663};
+//   /usr/bin/python3 trainer/fit_wdl.py --data ../data/gen5 --by material
+// 2474656 positions fitted, held-out log loss 0.61498. a(x) and b(x), highest power first.
+static constexpr double WdlA[4] = {-619.728558, 1839.850587, -1860.076789, 781.823873};
+static constexpr double WdlB[4] = {60.687442, -220.310177, 289.073668, 52.326867};
 static constexpr int WdlMaterialLow = 17;
 static constexpr int WdlMaterialHigh = 78;
 static constexpr double WdlMaterialNorm = 58.0;
