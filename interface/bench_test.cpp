@@ -15,7 +15,7 @@ constexpr long long SignatureNodes = 412060;
 constexpr int BenchPositionCount = 42;
 // The same for Engine Mode "Modern" ("bench 13 1 modern").
 constexpr int ModernSignatureDepth = 13;
-constexpr long long ModernSignatureNodes = 3254269;
+constexpr long long ModernSignatureNodes = 2924453;
 
 std::vector<std::string> run_command_line(const std::string &arguments) {
   std::vector<std::string> lines;

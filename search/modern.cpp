@@ -58,7 +58,9 @@ static constexpr double LmrDivisor = 2.36;
 static constexpr int LmrUnit = 1024;
 static constexpr int LmrHistoryDivisor = 16384;  // history / divisor plies less
 static constexpr int LmrHistoryOffset = 4000;
-static constexpr int LmrRootMoves = 3;  // root moves beyond this many are reduced by a ply
+static constexpr int LmrRootMoves = 3;        // root moves beyond this many are reduced by a ply
+static constexpr int LmrDeeperMargin = 40;    // a re-search that beats the best by this much
+static constexpr int LmrShallowerMargin = 8;  // ... and by less than this
 
 // Late-move pruning: quiet moves stop after (LmpBase + d^2) / (2 - improving) moves.
 static constexpr int LmpBase = 3;
@@ -534,8 +536,13 @@ static int search(search_context_t *ctx, board_t *board, int alpha, int beta, in
       const int d = std::clamp(new_depth - r / LmrUnit, 1, std::max(new_depth, 1));
       v = -search<false>(ctx, board, -alpha - 1, -alpha, d, height + 1, child_pv, true);
       if (v > alpha && d < new_depth) {
-        v = -search<false>(ctx, board, -alpha - 1, -alpha, new_depth, height + 1, child_pv,
-                           !cut_node);
+        // The reduced search beat alpha: searched again at full depth, a ply deeper when it
+        // beat the best value by far, a ply shallower when it barely did.
+        new_depth += (v > best + LmrDeeperMargin + 2 * new_depth) - (v < best + LmrShallowerMargin);
+        if (d < new_depth) {
+          v = -search<false>(ctx, board, -alpha - 1, -alpha, new_depth, height + 1, child_pv,
+                             !cut_node);
+        }
       }
     } else if (!Pv || move_count > 1) {
       v = -search<false>(ctx, board, -alpha - 1, -alpha, new_depth, height + 1, child_pv,
