@@ -20,4 +20,3 @@ void modern_prepare(search_context_t *ctx, list_t *list, board_t *board);
 // One root search of line ctx->multipv_index at depth, with aspiration windows around the
 // line's last value; records the line in ctx->best and reports it. Returns the value.
 int modern_root(search_context_t *ctx, list_t *list, board_t *board, int depth);
-
